@@ -1,0 +1,256 @@
+#include "cli/quote.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/unicode.h"
+
+namespace cli {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(QuoteTest, EscapesWhatCannotBePrinted) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"", R"("")"},
+      {"plain text", R"("plain text")"},
+      {"say \"hi\"", R"("say \"hi\"")"},
+      {"back\\slash", R"("back\\slash")"},
+      {"it's `x`", R"("it's `x`")"},
+      {"\a\b\f\n\r\t\v", R"("\a\b\f\n\r\t\v")"},
+      {"\0\x01\x1f"s, R"("\x00\x01\x1f")"},
+      {"\x1b[0m", R"("\x1b[0m")"},
+      {"\x7f", R"("\x7f")"},
+      // Invalid bytes: lone continuation, overlong, surrogate, truncated, above U+10FFFF.
+      {"\x80", R"("\x80")"},
+      {"a\xffz", R"("a\xffz")"},
+      {"\xc0\xaf", R"("\xc0\xaf")"},
+      {"\xed\xa0\x80", R"("\xed\xa0\x80")"},
+      {"\xe2\x82", R"("\xe2\x82")"},
+      {"\xf4\x90\x80\x80", R"("\xf4\x90\x80\x80")"},
+      {"\xc3", R"("\xc3")"},
+      // Printable runes of other scripts, marks and emoji stay as they are.
+      {"caf\xc3\xa9", "\"caf\xc3\xa9\""},
+      {"e\xcc\x81", "\"e\xcc\x81\""},                            // e + U+0301
+      {"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", "\"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d\""},  // Hebrew
+      {"\xe4\xb8\xad\xe6\x96\x87", "\"\xe4\xb8\xad\xe6\x96\x87\""},  // CJK
+      {"\xf0\x9f\x8e\x84", "\"\xf0\x9f\x8e\x84\""},              // U+1F384
+      {"\xef\xbf\xbd", "\"\xef\xbf\xbd\""},                      // an encoded U+FFFD
+      // Runes that are valid but not printable.
+      {"\xc2\x80", R"("\u0080")"},
+      {"\xc2\x85", R"("\u0085")"},
+      {"\xc2\xa0", R"("\u00a0")"},
+      {"\xc2\xad", R"("\u00ad")"},
+      {"\xcd\xb8", R"("\u0378")"},                                // unassigned
+      {"\xe2\x80\x8b", R"("\u200b")"},
+      {"\xe2\x80\xa8", R"("\u2028")"},
+      {"\xee\x80\x80", R"("\ue000")"},
+      {"\xef\xbb\xbf", R"("\ufeff")"},
+      {"\xef\xbf\xbf", R"("\uffff")"},
+      {"\xf3\xa0\x80\x81", R"("\U000e0001")"},
+      {"\xf4\x8f\xbf\xbf", R"("\U0010ffff")"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Quote(c.in), c.out) << testing::PrintToString(c.in);
+}
+
+TEST(QuoteLetterTest, QuotesOneByteAsACodePoint) {
+  struct Case {
+    unsigned char letter;
+    std::string out;
+  };
+  const Case cases[] = {
+      {'x', "'x'"},          {' ', "' '"},           {'\'', R"('\'')"},     {'"', "'\"'"},
+      {'\\', R"('\\')"},     {'\0', R"('\x00')"},    {'\t', R"('\t')"},     {'\n', R"('\n')"},
+      {'\a', R"('\a')"},     {'\v', R"('\v')"},      {0x1b, R"('\x1b')"},   {0x7f, R"('\x7f')"},
+      {0x80, R"('\u0080')"}, {0x85, R"('\u0085')"}, {0xa0, R"('\u00a0')"}, {0xad, R"('\u00ad')"},
+      {0xc3, "'\xc3\x83'"},  {0xe9, "'\xc3\xa9'"},   {0xff, "'\xc3\xbf'"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QuoteLetter(c.letter), c.out) << int{c.letter};
+}
+
+TEST(CanBackquoteTest, RejectsWhatBackquotesCannotHold) {
+  struct Case {
+    std::string in;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"bogus", true},
+      {"tab\there", true},
+      {"quotes \" ' \\ fine", true},
+      {"caf\xc3\xa9 \xf0\x9f\x8e\x84", true},
+      {"\xc2\x85\xe2\x80\xa8\xee\x80\x80", true},  // valid multi-byte runes, even non-printable
+      {"\xef\xbf\xbd", true},
+      {"a`b", false},
+      {"\n", false},
+      {"\r", false},
+      {"\0"s, false},
+      {"\x1f", false},
+      {"\x7f", false},
+      {"\xef\xbb\xbf" "bom", false},
+      {"\xff", false},
+      {"ok\x80", false},
+      {"\xed\xa0\x80", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CanBackquote(c.in), c.ok) << testing::PrintToString(c.in);
+}
+
+TEST(QuoteListTest, BackquotesItemsWhenPossible) {
+  struct Case {
+    std::vector<std::string> items;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{}, "[]"},
+      {{"bogus"}, "[`bogus`]"},
+      {{"bogus", "extra"}, "[`bogus` `extra`]"},
+      {{""}, "[``]"},
+      {{"", ""}, "[`` ``]"},
+      {{"a`b"}, R"(["a`b"])"},
+      {{"ok", "line\nbreak", "with space"}, R"([`ok` "line\nbreak" `with space`])"},
+      {{"\xff"}, R"(["\xff"])"},
+      {{"\"quoted\""}, "[`\"quoted\"`]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QuoteList(c.items), c.out);
+}
+
+void AppendUtf8(std::string& out, uint32_t r) {
+  if (r < 0x80) {
+    out += static_cast<char>(r);
+  } else if (r < 0x800) {
+    out += static_cast<char>(0xC0 | (r >> 6));
+    out += static_cast<char>(0x80 | (r & 0x3F));
+  } else if (r < 0x10000) {
+    out += static_cast<char>(0xE0 | (r >> 12));
+    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (r & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (r >> 18));
+    out += static_cast<char>(0x80 | ((r >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (r & 0x3F));
+  }
+}
+
+// Reverses Quote; nullopt when q is not something Quote could have written.
+std::optional<std::string> Unquote(std::string_view q) {
+  if (q.size() < 2 || q.front() != '"' || q.back() != '"') return std::nullopt;
+  q = q.substr(1, q.size() - 2);
+  std::string out;
+  std::size_t i = 0;
+  const auto hex = [&](std::size_t n) -> std::optional<uint32_t> {
+    if (q.size() - i < n) return std::nullopt;
+    uint32_t v = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const char c = q[i + k];
+      uint32_t d;
+      if (c >= '0' && c <= '9') {
+        d = static_cast<uint32_t>(c - '0');
+      } else if (c >= 'a' && c <= 'f') {
+        d = static_cast<uint32_t>(c - 'a' + 10);
+      } else {
+        return std::nullopt;  // Quote writes lower-case digits only
+      }
+      v = v * 16 + d;
+    }
+    i += n;
+    return v;
+  };
+  while (i < q.size()) {
+    const char c = q[i++];
+    if (c == '"') return std::nullopt;  // an unescaped quote inside
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (i == q.size()) return std::nullopt;
+    const char e = q[i++];
+    std::optional<uint32_t> v;
+    switch (e) {
+      case 'a': out += '\a'; break;
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'v': out += '\v'; break;
+      case '\\': out += '\\'; break;
+      case '"': out += '"'; break;
+      case 'x':
+        if (!(v = hex(2))) return std::nullopt;
+        out += static_cast<char>(*v);
+        break;
+      case 'u':
+        if (!(v = hex(4))) return std::nullopt;
+        AppendUtf8(out, *v);
+        break;
+      case 'U':
+        if (!(v = hex(8)) || *v > 0x10FFFF) return std::nullopt;
+        AppendUtf8(out, *v);
+        break;
+      default:
+        return std::nullopt;
+    }
+  }
+  return out;
+}
+
+// Random bytes weighted towards the ones that make UTF-8 interesting, mixed
+// with whole encodings of random code points. The engine's raw output is
+// used so that the strings are the same with every standard library.
+std::string RandomText(std::mt19937& gen) {
+  static const unsigned char kBytes[] = {'a', ' ', '"', '\\', '\'', '`', '\t', '\n', 0x00, 0x1b,
+                                         0x7f, 0x80, 0x85, 0xbf, 0xc0, 0xc2, 0xc3, 0xe0, 0xe2,
+                                         0xed, 0xef, 0xf0, 0xf4, 0xf5, 0xff};
+  std::string s;
+  const uint32_t length = gen() % 24;
+  for (uint32_t n = 0; n < length; ++n) {
+    const uint32_t pick = gen();
+    switch (pick % 4) {
+      case 0:
+        s += static_cast<char>(gen() & 0xFF);
+        break;
+      case 1:
+        s += static_cast<char>(kBytes[(pick >> 8) % std::size(kBytes)]);
+        break;
+      default: {
+        uint32_t r = gen() % (pick & 0x100 ? 0x110000 : 0x3000);
+        if (r >= 0xD800 && r <= 0xDFFF) r = 0xFFFD;
+        AppendUtf8(s, r);
+        break;
+      }
+    }
+  }
+  return s;
+}
+
+TEST(QuoteTest, OutputIsPrintableUtf8AndRoundTrips) {
+  std::mt19937 gen(20241201);
+  for (int n = 0; n < 5000; ++n) {
+    const std::string text = RandomText(gen);
+    const std::string quoted = Quote(text);
+    SCOPED_TRACE(testing::PrintToString(text) + " -> " + testing::PrintToString(quoted));
+    for (std::string_view rest = quoted; !rest.empty();) {
+      const DecodedRune d = DecodeRune(rest);
+      ASSERT_TRUE(d.valid);
+      ASSERT_TRUE(IsPrint(d.rune));
+      rest.remove_prefix(d.width);
+    }
+    const std::optional<std::string> back = Unquote(quoted);
+    ASSERT_TRUE(back.has_value());
+    ASSERT_EQ(*back, text);
+  }
+}
+
+}  // namespace
+}  // namespace cli
