@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -83,26 +84,28 @@ TEST(IsPrintTest, LettersMarksNumbersPunctuationSymbolsAndTheSpace) {
     bool print;
   };
   const Case cases[] = {
-      {U' ', true},       {U'a', true},        {U'~', true},       {U'0', true},
-      {U'!', true},       {0x00, false},       {0x1F, false},      {U'\t', false},
-      {0x7F, false},      {0x80, false},       {0x85, false},      {0x9F, false},
-      {0xA0, false},      // no-break space (Zs)
-      {0xA1, true},       {0xAD, false},       // soft hyphen (Cf)
-      {0xBF, true},       {0xC3, true},        {0x300, true},      // combining grave (Mn)
-      {0x903, true},      // Devanagari visarga (Mc)
-      {0x20DD, true},     // combining enclosing circle (Me)
-      {0x378, false},     // unassigned
-      {0x3A9, true},      {0x5D0, true},       {0x660, true},      {0xE01, true},
-      {0x4E2D, true},     {0x2167, true},      {0x20AC, true},     {0x61C, false},
-      {0x1680, false},    {0x2000, false},     {0x200B, false},    // zero width space (Cf)
-      {0x2028, false},    {0x2029, false},     {0x202F, false},    {0x3000, false},
-      {0x2064, false},    {0x2065, false},     {0xD800, false},    {0xDFFF, false},
-      {0xE000, false},    {0xF8FF, false},     // private use (Co)
-      {0xFEFF, false},    {0xFFFD, true},      {0xFFFE, false},    {0xFFFF, false},
-      {0x1F1E6, true},    {0x1F3FB, true},     {0x1F600, true},    {0x1D173, false},
-      {0x20000, true},    {0xE0001, false},    {0xE0100, true},    {0xE01EF, true},
-      {0xE01F0, false},   {0xF0000, false},    {0x10FFFF, false},  {0x110000, false},
-      {0xFFFFFFFF, false},
+      // ASCII: printable from the space to the tilde only.
+      {U' ', true}, {U'a', true}, {U'~', true}, {U'0', true}, {U'!', true},
+      {0x00, false}, {U'\t', false}, {0x1F, false}, {0x7F, false},
+      // Latin-1: C1 controls, the no-break space (Zs) and the soft hyphen (Cf) are not.
+      {0x80, false}, {0x85, false}, {0x9F, false}, {0xA0, false}, {0xA1, true},
+      {0xAD, false}, {0xBF, true}, {0xC3, true},
+      // Marks: Mn, Mc, Me, and variation selectors at the top of the range.
+      {0x300, true}, {0x903, true}, {0x20DD, true}, {0xE0100, true}, {0xE01EF, true},
+      // Letters, numbers and symbols of other scripts.
+      {0x3A9, true}, {0x5D0, true}, {0x660, true}, {0xE01, true}, {0x4E2D, true},
+      {0x2167, true}, {0x20AC, true}, {0x20000, true},
+      {0x1F1E6, true}, {0x1F3FB, true}, {0x1F600, true}, {0xFFFD, true},
+      // Separators other than U+0020 (Zs, Zl, Zp).
+      {0x1680, false}, {0x2000, false}, {0x202F, false}, {0x3000, false},
+      {0x2028, false}, {0x2029, false},
+      // Format characters (Cf).
+      {0x61C, false}, {0x200B, false}, {0x2064, false}, {0xFEFF, false},
+      {0x1D173, false}, {0xE0001, false},
+      // Surrogates, private use, unassigned, noncharacters, beyond U+10FFFF.
+      {0xD800, false}, {0xDFFF, false}, {0xE000, false}, {0xF8FF, false}, {0xF0000, false},
+      {0x378, false}, {0x2065, false}, {0xE01F0, false}, {0xFFFE, false}, {0xFFFF, false},
+      {0x10FFFF, false}, {0x110000, false}, {0xFFFFFFFF, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsPrint(c.rune), c.print) << "U+" << std::hex << static_cast<uint32_t>(c.rune);
