@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// What the configuration directory lookup depends on, so that it can be
+// computed from given values as well as from the process's environment.
+struct ConfigDirSources {
+  std::optional<std::string> xdg_config_home;  // XDG_CONFIG_HOME, if set
+  std::optional<std::string> xdg_config_dirs;  // XDG_CONFIG_DIRS, if set
+  // Asked only when XDG_CONFIG_HOME is unset or empty.
+  std::function<std::optional<std::string>()> home_dir;
+};
+
+// The configuration directories of the application app for the current user,
+// in search order, each joined with app and cleaned lexically:
+//   XDG_CONFIG_HOME if set and not empty, else "~/.config" with "~" replaced by
+//   the home directory ("~" stays when there is none);
+//   every ":"-separated part of XDG_CONFIG_DIRS, if set and not empty, taken
+//   unchanged (empty and relative parts included);
+//   "/etc/xdg", then "/etc".
+std::vector<std::string> ConfigDirs(std::string_view app, const ConfigDirSources& sources);
+
+// The same from the process's environment and home directory.
+std::vector<std::string> ConfigDirs(std::string_view app);
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#include "platform/config_registry.h"
+
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+std::string EnvName(std::string_view key) {
+  std::string name(key);
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return name;
+}
+
+std::optional<std::string> ProcessEnv(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace
+
+ConfigRegistry::ConfigRegistry() : env_(ProcessEnv) {}
+
+ConfigRegistry::ConfigRegistry(EnvLookup env) : env_(std::move(env)) {}
+
+void ConfigRegistry::SetDefault(std::string_view key, std::string value) {
+  entries_[std::string(key)].default_value = std::move(value);
+}
+
+void ConfigRegistry::BindOption(std::string_view key, OptionSource option) {
+  entries_[std::string(key)].option = std::move(option);
+}
+
+void ConfigRegistry::SetOverride(std::string_view key, std::string value) {
+  entries_[std::string(key)].override_value = std::move(value);
+}
+
+std::string ConfigRegistry::GetText(std::string_view key) const {
+  const auto it = entries_.find(key);
+  const Entry* entry = it == entries_.end() ? nullptr : &it->second;
+  if (entry && entry->override_value) return *entry->override_value;
+  if (entry && entry->option) {
+    if (auto value = entry->option()) return *value;
+  }
+  if (env_enabled_ && env_) {
+    // An empty variable counts as unset.
+    if (auto value = env_(EnvName(key)); value && !value->empty()) return *value;
+  }
+  if (entry && entry->default_value) return *entry->default_value;
+  return "";
+}
+
+}  // namespace platform
