@@ -1,0 +1,226 @@
+#include "platform/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/chunked_buffer.h"
+#include "platform/search_path.h"
+#include "platform/sys_error.h"
+#include "platform/unique_fd.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+// Moves fd above the standard streams, so that setting up the child's 0, 1
+// and 2 can never overwrite one of our own descriptors (which happens when
+// this process was started with a standard stream closed).
+UniqueFd AboveStdio(UniqueFd fd) {
+  if (!fd.valid() || fd.get() > STDERR_FILENO) return fd;
+  const int moved = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  if (moved < 0) return UniqueFd();
+  return UniqueFd(moved);
+}
+
+struct Pipe {
+  UniqueFd read_end;
+  UniqueFd write_end;
+};
+
+Status MakePipe(Pipe* p) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return Error(SystemErrorMessage("pipe", "", errno));
+  p->read_end = AboveStdio(UniqueFd(fds[0]));
+  p->write_end = AboveStdio(UniqueFd(fds[1]));
+  if (!p->read_end.valid() || !p->write_end.valid()) {
+    return Error(SystemErrorMessage("fcntl", "", errno));
+  }
+  return {};
+}
+
+// Child owns a started child process until it has been waited for; if it is
+// dropped early (a failure while reading), it kills and reaps the child so
+// that no zombie is left behind.
+class Child {
+ public:
+  explicit Child(pid_t pid) : pid_(pid) {}
+  ~Child() {
+    if (pid_ <= 0) return;
+    const int saved = errno;
+    ::kill(pid_, SIGKILL);
+    int status;
+    Wait(&status);
+    errno = saved;
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  // Reaps the child; false with errno set if waitpid fails for good.
+  bool Wait(int* status) {
+    while (::waitpid(pid_, status, 0) < 0) {
+      if (errno != EINTR) {
+        pid_ = -1;
+        return false;
+      }
+    }
+    pid_ = -1;
+    return true;
+  }
+
+ private:
+  pid_t pid_;
+};
+
+// The attributes and file actions of one spawn, destroyed on every path.
+class SpawnSetup {
+ public:
+  SpawnSetup() {
+    attr_ok_ = ::posix_spawnattr_init(&attr_) == 0;
+    actions_ok_ = ::posix_spawn_file_actions_init(&actions_) == 0;
+  }
+  ~SpawnSetup() {
+    if (attr_ok_) ::posix_spawnattr_destroy(&attr_);
+    if (actions_ok_) ::posix_spawn_file_actions_destroy(&actions_);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+  // 0 or an errno value.
+  int Prepare(int in, int out, int err) {
+    if (!attr_ok_ || !actions_ok_) return ENOMEM;
+    // The child starts with no signal blocked, whatever this process blocks.
+    sigset_t none;
+    sigemptyset(&none);
+    if (int rc = ::posix_spawnattr_setsigmask(&attr_, &none)) return rc;
+    if (int rc = ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK)) return rc;
+    // dup2 clears close-on-exec on the copies; every other descriptor of ours
+    // is close-on-exec and so stays out of the child.
+    if (int rc = ::posix_spawn_file_actions_adddup2(&actions_, in, STDIN_FILENO)) return rc;
+    if (int rc = ::posix_spawn_file_actions_adddup2(&actions_, out, STDOUT_FILENO)) return rc;
+    if (int rc = ::posix_spawn_file_actions_adddup2(&actions_, err, STDERR_FILENO)) return rc;
+    return 0;
+  }
+  const posix_spawnattr_t* attr() const { return &attr_; }
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+
+ private:
+  posix_spawnattr_t attr_;
+  posix_spawn_file_actions_t actions_;
+  bool attr_ok_ = false;
+  bool actions_ok_ = false;
+};
+
+// Reads both streams until each reaches its end. 0, or the errno of a read or
+// poll that failed; *failed_op names it.
+int Drain(UniqueFd& out, UniqueFd& err, ChunkedBuffer* kept, const char** failed_op) {
+  char discard[64 * 1024];
+  pollfd fds[2] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}};
+  int open_streams = 2;
+  while (open_streams > 0) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      *failed_op = "poll";
+      return errno;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t n = i == 0 ? kept->ReadFrom(fds[i].fd)
+                               : ::read(fds[i].fd, discard, sizeof discard);
+      if (n < 0) {
+        if (errno == EINTR || errno == EAGAIN) continue;
+        *failed_op = "read";
+        return errno;
+      }
+      if (n == 0) {
+        (i == 0 ? out : err).Reset();
+        fds[i].fd = -1;  // poll skips negative descriptors
+        --open_streams;
+      }
+    }
+  }
+  return 0;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string DescribeTermination(int wait_status) {
+  if (WIFEXITED(wait_status)) return "exit status " + std::to_string(WEXITSTATUS(wait_status));
+  if (WIFSIGNALED(wait_status)) {
+    const int sig = WTERMSIG(wait_status);
+    const char* description = ::sigdescr_np(sig);
+    std::string out = "signal: ";
+    out += description != nullptr ? Lower(description) : "signal " + std::to_string(sig);
+    if (WCOREDUMP(wait_status)) out += " (core dumped)";
+    return out;
+  }
+  return "wait status " + std::to_string(wait_status);
+}
+
+Status CaptureOutput(const std::string& path, const std::vector<std::string>& argv,
+                     std::string* output) {
+  UniqueFd null_in = AboveStdio(UniqueFd(::open("/dev/null", O_RDONLY | O_CLOEXEC)));
+  if (!null_in.valid()) return Error(SystemErrorMessage("open", "/dev/null", errno));
+  Pipe out, err;
+  if (Status s = MakePipe(&out)) return s;
+  if (Status s = MakePipe(&err)) return s;
+
+  SpawnSetup setup;
+  if (int rc = setup.Prepare(null_in.get(), out.write_end.get(), err.write_end.get())) {
+    return Error(SystemErrorMessage("fork/exec", path, rc));
+  }
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  pid_t pid = -1;
+  if (int rc = ::posix_spawn(&pid, path.c_str(), setup.actions(), setup.attr(), args.data(),
+                             environ)) {
+    return Error(SystemErrorMessage("fork/exec", path, rc));
+  }
+  Child child(pid);
+  // Only the child may hold the write ends now, so that its exit ends the reads.
+  null_in.Reset();
+  out.write_end.Reset();
+  err.write_end.Reset();
+
+  ChunkedBuffer kept;
+  const char* failed_op = "";
+  if (int e = Drain(out.read_end, err.read_end, &kept, &failed_op)) {
+    return Error(SystemErrorMessage(failed_op, "output of " + path, e));
+  }
+  int status = 0;
+  if (!child.Wait(&status)) return Error(SystemErrorMessage("wait", path, errno));
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Error(DescribeTermination(status));
+  if (!kept.Take(output)) return Error(SystemErrorMessage("read", "output of " + path, ENOMEM));
+  return {};
+}
+
+Status RunCaptured(std::string_view name, const std::vector<std::string>& args,
+                   std::string* output) {
+  std::string path;
+  if (Status s = LookPath(name, &path)) return s;
+  std::vector<std::string> argv;
+  argv.reserve(args.size() + 1);
+  argv.emplace_back(name);
+  argv.insert(argv.end(), args.begin(), args.end());
+  return CaptureOutput(path, argv, output);
+}
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/error.h"
+
+namespace platform {
+
+// CaptureOutput starts the program at path (never through a shell) with the
+// argument vector argv (argv[0] included), standard input from /dev/null, and
+// this process's environment and working directory. Both output streams are
+// drained while it runs, so it never blocks on a full pipe: its standard
+// output is kept in *output, its standard error is read and thrown away. It
+// waits, without a time limit, for the program to end. Failures:
+//   fork/exec <path>: <system text>  the system refused to start it
+//   exit status N                     it exited with N != 0
+//   signal: <description>[ (core dumped)]
+// *output is set only on success.
+Status CaptureOutput(const std::string& path, const std::vector<std::string>& argv,
+                     std::string* output);
+
+// RunCaptured looks name up on PATH (see LookPath) and runs it with the
+// argument vector name, args... as CaptureOutput does.
+Status RunCaptured(std::string_view name, const std::vector<std::string>& args,
+                   std::string* output);
+
+// How a child ended, from a wait status: "exit status 3", "signal: killed",
+// "signal: segmentation fault (core dumped)".
+std::string DescribeTermination(int wait_status);
+
+}  // namespace platform

@@ -1,0 +1,231 @@
+#include "platform/child_process.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/status_text.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testsupport::StatusText;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+// Runs a shell script through CaptureOutput; "sh" is $0 and extra are $1...
+platform::Status Sh(const std::string& script, std::string* out,
+                    const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> argv{"sh", "-c", script, "sh"};
+  argv.insert(argv.end(), extra.begin(), extra.end());
+  return platform::CaptureOutput("/bin/sh", argv, out);
+}
+
+std::set<int> OpenFds() {
+  std::set<int> fds;
+  DIR* d = opendir("/proc/self/fd");
+  if (d == nullptr) return fds;
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] != '.') fds.insert(std::atoi(e->d_name));
+  }
+  fds.erase(dirfd(d));
+  closedir(d);
+  return fds;
+}
+
+// Every child has been reaped: this process has none left at all.
+void ExpectNoChildren() {
+  errno = 0;
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(CaptureOutputTest, KeepsStandardOutputExactly) {
+  std::string out;
+  std::string bytes;
+  for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+  TempDir tmp;
+  WriteFile(tmp / "bytes", bytes);
+  // Standard error is read and dropped, standard output is kept byte for byte.
+  ASSERT_EQ(StatusText(Sh("echo noise >&2; cat \"$1\"; echo more noise >&2", &out, {tmp / "bytes"})),
+            "ok");
+  EXPECT_EQ(out, bytes);
+
+  ASSERT_EQ(StatusText(Sh("true", &out)), "ok");
+  EXPECT_EQ(out, "");
+  ExpectNoChildren();
+}
+
+TEST(CaptureOutputTest, PassesArgumentsWithoutAShell) {
+  const std::vector<std::string> args{"two words", "$HOME", "*", "'q'\"", "", "-x"};
+  std::string out;
+  ASSERT_EQ(StatusText(Sh("for a in \"$0\" \"$@\"; do printf '[%s]' \"$a\"; done", &out, args)),
+            "ok");
+  EXPECT_EQ(out, "[sh][two words][$HOME][*]['q'\"][][-x]");
+}
+
+TEST(CaptureOutputTest, ChildSeesNullInputOurEnvironmentAndDirectory) {
+  ASSERT_EQ(setenv("YULEGRAB_CHILD_TEST", "value with spaces", 1), 0);
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  std::string out;
+  ASSERT_EQ(StatusText(Sh("readlink /proc/self/fd/0; printf '%s\\n' \"$YULEGRAB_CHILD_TEST\"; pwd -P",
+                          &out)),
+            "ok");
+  unsetenv("YULEGRAB_CHILD_TEST");
+  char* real = realpath(cwd, nullptr);
+  EXPECT_EQ(out, "/dev/null\nvalue with spaces\n" + std::string(real) + "\n");
+  free(real);
+}
+
+TEST(CaptureOutputTest, LeaksNoDescriptorsIntoTheChildOrHere) {
+  // What a child may legitimately get: its three streams and whatever this
+  // process itself holds open without close-on-exec.
+  std::set<int> inherited{0, 1, 2};
+  for (int fd : OpenFds()) {
+    if (fd > 2 && (fcntl(fd, F_GETFD) & FD_CLOEXEC) == 0) inherited.insert(fd);
+  }
+  const std::set<int> before = OpenFds();
+  std::string out;
+  // ls, a child of the shell, lists the shell's descriptors from outside.
+  ASSERT_EQ(StatusText(Sh("ls /proc/$$/fd", &out)), "ok");
+  std::set<int> seen;
+  for (size_t pos = 0; pos < out.size();) {
+    seen.insert(std::atoi(out.c_str() + pos));
+    pos = out.find('\n', pos);
+    if (pos == std::string::npos) break;
+    ++pos;
+  }
+  EXPECT_EQ(seen, inherited) << out;
+  ASSERT_NE(Sh("exit 1", &out), std::nullopt);
+  EXPECT_EQ(OpenFds(), before);
+}
+
+TEST(CaptureOutputTest, ReportsHowTheChildEnded) {
+  struct Case {
+    std::string script;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"exit 3", "exit status 3"},
+      {"exit 255", "exit status 255"},
+      {"echo partial; exit 1", "exit status 1"},
+      {"kill -KILL $$", "signal: killed"},
+      {"kill -TERM $$", "signal: terminated"},
+      {"kill -HUP $$", "signal: hangup"},
+      {"kill -USR1 $$", "signal: user defined signal 1"},
+      {"ulimit -c 0; kill -SEGV $$", "signal: segmentation fault"},
+      {"ulimit -c 0; kill -ABRT $$", "signal: aborted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::string out = "unchanged";
+    platform::Status s = Sh(c.script, &out);
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(s->message(), c.want);
+    EXPECT_EQ(out, "unchanged");
+    EXPECT_EQ(s->cause(), nullptr);
+  }
+  ExpectNoChildren();
+}
+
+TEST(CaptureOutputTest, ReportsACoreDump) {
+  std::ifstream pattern_file("/proc/sys/kernel/core_pattern");
+  std::string pattern;
+  std::getline(pattern_file, pattern);
+  rlimit core{};
+  getrlimit(RLIMIT_CORE, &core);
+  if (pattern.empty() || pattern[0] == '|' || pattern.find('/') != std::string::npos ||
+      core.rlim_max == 0) {
+    GTEST_SKIP() << "this machine does not write core files into the working directory "
+                    "(core_pattern \"" << pattern << "\")";
+  }
+  TempDir tmp;
+  std::string out;
+  platform::Status s = Sh("cd \"$1\" && ulimit -c unlimited && kill -SEGV $$", &out, {tmp.path()});
+  ASSERT_TRUE(s.has_value());
+  EXPECT_EQ(s->message(), "signal: segmentation fault (core dumped)");
+}
+
+TEST(CaptureOutputTest, ReportsAStartTheSystemRefuses) {
+  TempDir tmp;
+  WriteFile(tmp / "garbage", "not a program\n", 0755);
+  struct Case {
+    std::string path;
+    std::string want;
+  };
+  const Case cases[] = {
+      {tmp / "garbage", "fork/exec " + (tmp / "garbage") + ": exec format error"},
+      {tmp / "missing", "fork/exec " + (tmp / "missing") + ": no such file or directory"},
+      {tmp.path(), "fork/exec " + tmp.path() + ": permission denied"},
+  };
+  for (const Case& c : cases) {
+    std::string out = "unchanged";
+    platform::Status s = platform::CaptureOutput(c.path, {"x"}, &out);
+    ASSERT_TRUE(s.has_value()) << c.path;
+    EXPECT_EQ(s->message(), c.want);
+    EXPECT_EQ(out, "unchanged");
+  }
+  ExpectNoChildren();
+}
+
+TEST(CaptureOutputTest, DrainsBothStreamsAtOnce) {
+  // Either stream alone overfills a pipe many times over, and the order
+  // (error, output, error) blocks a reader that drains one stream to its end
+  // before looking at the other.
+  const std::string script =
+      "head -c 4194304 /dev/zero >&2; yes 0123456789abcdef | head -c 8388608;"
+      "head -c 4194304 /dev/zero >&2";
+  std::string out;
+  ASSERT_EQ(StatusText(Sh(script, &out)), "ok");
+  ASSERT_EQ(out.size(), 8u << 20);
+  std::string line = "0123456789abcdef\n";
+  for (size_t i = 0; i < out.size(); i += 1 << 16) {
+    ASSERT_EQ(out[i], line[i % line.size()]) << "at " << i;
+  }
+  EXPECT_EQ(out.substr(out.size() - 9), line.substr((out.size() - 9) % line.size(), 9));
+}
+
+TEST(CaptureOutputTest, HoldsOneCopyOfALargeOutput) {
+  // A string that doubles as it grows passes through 1.5 to 2 times the output.
+  constexpr long kMiB = 1024;  // ru_maxrss counts KiB
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  std::string out;
+  ASSERT_EQ(StatusText(Sh("head -c 100663296 /dev/zero", &out)), "ok");
+  ASSERT_EQ(out.size(), 96u << 20);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  const long grown = after.ru_maxrss - before.ru_maxrss;
+  EXPECT_LT(grown, 96 * kMiB + 16 * kMiB) << "peak grew by " << grown / kMiB << " MiB";
+}
+
+TEST(RunCapturedTest, FindsTheProgramOnPathAndPassesItsName) {
+  const char* saved = std::getenv("PATH");
+  const std::string saved_path = saved ? saved : "";
+  TempDir tmp;
+  WriteFile(tmp / "tool", "#!/bin/sh\nprintf '%s|' \"$@\"\n", 0755);
+  ASSERT_EQ(setenv("PATH", ("/nonexistent:" + tmp.path()).c_str(), 1), 0);
+  std::string out;
+  platform::Status found = platform::RunCaptured("tool", {"-dump", "https://x/1"}, &out);
+  platform::Status missing = platform::RunCaptured("no-such-tool-here", {}, &out);
+  setenv("PATH", saved_path.c_str(), 1);
+  ASSERT_EQ(StatusText(found), "ok");
+  EXPECT_EQ(out, "-dump|https://x/1|");
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_EQ(missing->message(),
+            "exec: \"no-such-tool-here\": executable file not found in $PATH");
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/status_text.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testsupport::Exists;
+using testsupport::MakeDirs;
+using testsupport::ReadFile;
+using testsupport::StatusText;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+// Sets the file-creation mask for one scope.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : saved_(umask(mask)) {}
+  ~Umask() { umask(saved_); }
+
+ private:
+  mode_t saved_;
+};
+
+struct stat Lstat(const std::string& path) {
+  struct stat st{};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+std::set<std::string> Names(const std::string& dir) {
+  std::set<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return names;
+  while (dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.insert(name);
+  }
+  closedir(d);
+  return names;
+}
+
+TEST(StatErrnoTest, GivesTheQueryResult) {
+  TempDir tmp;
+  WriteFile(tmp / "file", "x");
+  ASSERT_EQ(symlink("missing", (tmp / "dangling").c_str()), 0);
+  EXPECT_EQ(platform::StatErrno(tmp / "file"), 0);
+  EXPECT_EQ(platform::StatErrno(tmp.path()), 0);
+  EXPECT_EQ(platform::StatErrno(tmp / "missing/input"), ENOENT);
+  EXPECT_EQ(platform::StatErrno(tmp / "dangling"), ENOENT);  // links are followed
+  EXPECT_EQ(platform::StatErrno(tmp / "file/input"), ENOTDIR);
+}
+
+TEST(MakeDirectoriesTest, CreatesMissingParentsUnderTheUmask) {
+  TempDir tmp;
+  Umask mask(027);
+  MakeDirs(tmp / "w/2024");
+  chmod((tmp / "w/2024").c_str(), 0700);  // an existing directory is left as it is
+  ASSERT_EQ(StatusText(platform::MakeDirectories(tmp / "w/2024/day05/", 0750)), "ok");
+  EXPECT_EQ(Lstat(tmp / "w/2024/day05").st_mode & 07777, 0750u);
+  EXPECT_EQ(Lstat(tmp / "w/2024").st_mode & 07777, 0700u);
+  ASSERT_EQ(StatusText(platform::MakeDirectories(tmp / "w/2024/day05/", 0750)), "ok");
+
+  {
+    Umask strict(077);
+    ASSERT_EQ(StatusText(platform::MakeDirectories(tmp / "a/b/c/", 0750)), "ok");
+  }
+  for (const char* d : {"a", "a/b", "a/b/c"}) {
+    EXPECT_EQ(Lstat(tmp / d).st_mode & 07777, 0700u) << d;
+  }
+  // A link to a directory is a directory.
+  ASSERT_EQ(symlink((tmp / "a").c_str(), (tmp / "link").c_str()), 0);
+  EXPECT_EQ(StatusText(platform::MakeDirectories(tmp / "link/b/d/", 0750)), "ok");
+  EXPECT_TRUE(Exists(tmp / "a/b/d"));
+}
+
+TEST(MakeDirectoriesTest, NamesTheDirectoryThatFailed) {
+  TempDir tmp;
+  MakeDirs(tmp / "w");
+  WriteFile(tmp / "w/2023", "a file where a year belongs");
+  MakeDirs(tmp / "w/2024");
+  WriteFile(tmp / "w/2024/day05", "a file where a day belongs");
+  struct Case {
+    std::string path;
+    std::string want;
+  };
+  const Case cases[] = {
+      {tmp / "w/2023/day05/", "mkdir " + (tmp / "w/2023") + ": not a directory"},
+      {tmp / "w/2023", "mkdir " + (tmp / "w/2023") + ": not a directory"},
+      {tmp / "w/2024/day05/", "mkdir " + (tmp / "w/2024/day05/") + ": file exists"},
+      {tmp / "w/2024/day05/x/", "mkdir " + (tmp / "w/2024/day05") + ": not a directory"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StatusText(platform::MakeDirectories(c.path, 0750)), c.want);
+  }
+}
+
+TEST(MakeDirectoriesTest, KeepsWhatItMadeBeforeAFailure) {
+  if (geteuid() == 0) GTEST_SKIP() << "permission checks do not apply to root";
+  TempDir tmp;
+  MakeDirs(tmp / "w");
+  ASSERT_EQ(StatusText(platform::MakeDirectories(tmp / "w/a/", 0750)), "ok");
+  chmod((tmp / "w/a").c_str(), 0500);
+  EXPECT_EQ(StatusText(platform::MakeDirectories(tmp / "w/a/b/c/", 0750)),
+            "mkdir " + (tmp / "w/a/b") + ": permission denied");
+  EXPECT_TRUE(Exists(tmp / "w/a"));
+}
+
+TEST(ReplaceFileTest, CreatesANewFileUnderTheUmask) {
+  TempDir tmp;
+  for (mode_t mask : {022, 077}) {
+    Umask m(mask);
+    const std::string path = tmp / ("day05//input" + std::to_string(mask));
+    MakeDirs(tmp / "day05");
+    ASSERT_EQ(StatusText(platform::ReplaceFile(path, std::string("a\0b\n", 4), 0644)), "ok");
+    EXPECT_EQ(ReadFile(path), std::string("a\0b\n", 4));
+    EXPECT_EQ(Lstat(path).st_mode & 07777, 0644u & ~mask);
+  }
+  EXPECT_EQ(Names(tmp / "day05"), (std::set<std::string>{"input18", "input63"}));
+  ASSERT_EQ(StatusText(platform::ReplaceFile(tmp / "empty", "", 0644)), "ok");
+  EXPECT_EQ(ReadFile(tmp / "empty"), "");
+}
+
+TEST(ReplaceFileTest, ReplacesARegularFileKeepingModeAndOwner) {
+  TempDir tmp;
+  const std::string path = tmp / "input";
+  WriteFile(path, "old content that is longer than the new one");
+  chmod(path.c_str(), 0640);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  }
+  const ino_t old_inode = Lstat(path).st_ino;
+
+  ASSERT_EQ(StatusText(platform::ReplaceFile(path, "new", 0644)), "ok");
+  EXPECT_EQ(ReadFile(path), "new");
+  const struct stat st = Lstat(path);
+  // A new inode: the content arrived whole by rename, not by rewriting.
+  EXPECT_NE(st.st_ino, old_inode);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+  }
+  EXPECT_EQ(Names(tmp.path()), std::set<std::string>{"input"});
+}
+
+TEST(ReplaceFileTest, WritesThroughALinkInPlace) {
+  TempDir tmp;
+  WriteFile(tmp / "target", "old");
+  ASSERT_EQ(symlink("target", (tmp / "input").c_str()), 0);
+  ASSERT_EQ(symlink("made-by-write", (tmp / "problem").c_str()), 0);
+  ASSERT_EQ(StatusText(platform::ReplaceFile(tmp / "input", "new", 0644)), "ok");
+  ASSERT_EQ(StatusText(platform::ReplaceFile(tmp / "problem", "page", 0644)), "ok");
+  EXPECT_TRUE(S_ISLNK(Lstat(tmp / "input").st_mode));
+  EXPECT_EQ(ReadFile(tmp / "target"), "new");
+  EXPECT_TRUE(S_ISLNK(Lstat(tmp / "problem").st_mode));
+  EXPECT_EQ(ReadFile(tmp / "made-by-write"), "page");
+  EXPECT_EQ(Names(tmp.path()),
+            (std::set<std::string>{"input", "made-by-write", "problem", "target"}));
+}
+
+TEST(ReplaceFileTest, ReportsFailuresNamingThePathAsGiven) {
+  TempDir tmp;
+  MakeDirs(tmp / "day05/input");
+  MakeDirs(tmp / "full");
+  ASSERT_EQ(symlink("/dev/full", (tmp / "full/input").c_str()), 0);
+  WriteFile(tmp / "file", "x");
+  struct Case {
+    std::string path;
+    std::string want;
+  };
+  const Case cases[] = {
+      {tmp / "day05//input", "open " + (tmp / "day05//input") + ": is a directory"},
+      {tmp / "full//input", "write " + (tmp / "full//input") + ": no space left on device"},
+      {tmp / "missing//input", "open " + (tmp / "missing//input") + ": no such file or directory"},
+      {tmp / "file//input", "open " + (tmp / "file//input") + ": not a directory"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StatusText(platform::ReplaceFile(c.path, "data", 0644)), c.want);
+  }
+  EXPECT_EQ(Names(tmp / "day05"), std::set<std::string>{"input"});
+  EXPECT_EQ(Names(tmp / "full"), std::set<std::string>{"input"});
+}
+
+TEST(ReplaceFileTest, WritesInPlaceWhenNoTemporaryFileCanBeMade) {
+  if (geteuid() == 0) GTEST_SKIP() << "permission checks do not apply to root; the end-to-end "
+                                      "tests cover this as an unprivileged user";
+  TempDir tmp;
+  MakeDirs(tmp / "day05");
+  WriteFile(tmp / "day05/input", "old");
+  chmod((tmp / "day05").c_str(), 0555);
+  EXPECT_EQ(StatusText(platform::ReplaceFile(tmp / "day05//input", "new", 0644)), "ok");
+  EXPECT_EQ(ReadFile(tmp / "day05/input"), "new");
+  chmod((tmp / "day05").c_str(), 0755);
+}
+
+}  // namespace
