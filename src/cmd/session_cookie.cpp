@@ -18,10 +18,16 @@ bool Continues(std::string_view want, std::size_t offset, std::string_view bytes
 }  // namespace
 
 void SessionCookieMatcher::Piece(std::string_view piece, bool ends_line) {
+  const bool line_start = !dead_ && field_ == 0 && field_size_ == 0;
   // Most lines of a cookie file are other cookies: reject them on their first bytes.
-  if (!dead_ && field_ == 0 && field_size_ == 0 && piece.size() > kName.size() &&
+  if (line_start && piece.size() > kName.size() &&
       (piece.compare(0, kName.size(), kName) != 0 || piece[kName.size()] != '\t')) {
     dead_ = true;
+  }
+  // A whole line in one piece, the usual case, is matched without copying it.
+  if (line_start && !dead_ && ends_line) {
+    MatchWholeLine(piece);
+    return;
   }
   while (!dead_ && !piece.empty()) {
     const auto* tab = static_cast<const char*>(std::memchr(piece.data(), '\t', piece.size()));
@@ -32,6 +38,36 @@ void SessionCookieMatcher::Piece(std::string_view piece, bool ends_line) {
     piece.remove_prefix(n + 1);
   }
   if (ends_line) EndLine();
+}
+
+void SessionCookieMatcher::MatchWholeLine(std::string_view line) {
+  if (line.size() <= kName.size()) return;
+  std::string_view fields[3];
+  for (auto& field : fields) {
+    const auto* tab = static_cast<const char*>(std::memchr(line.data(), '\t', line.size()));
+    if (tab == nullptr) return;  // fewer than eight fields
+    field = line.substr(0, static_cast<std::size_t>(tab - line.data()));
+    line.remove_prefix(field.size() + 1);
+  }
+  if (fields[0] != kName || fields[2] != host_) return;
+  // Fields four to eight: exactly four more tabs.
+  for (int tabs = 0; tabs <= 4; ++tabs) {
+    const auto* tab = static_cast<const char*>(std::memchr(line.data(), '\t', line.size()));
+    if (tab == nullptr) {
+      if (tabs == 4) SetToken(fields[1]);
+      return;
+    }
+    line.remove_prefix(static_cast<std::size_t>(tab - line.data()) + 1);
+  }
+}
+
+void SessionCookieMatcher::SetToken(std::string_view value) {
+  // Reuses the buffer: a file may hold millions of matching lines.
+  if (token_) {
+    token_->assign(value);
+  } else {
+    token_.emplace(value);
+  }
 }
 
 void SessionCookieMatcher::FieldBytes(std::string_view bytes) {
@@ -62,7 +98,7 @@ void SessionCookieMatcher::EndField() {
 
 void SessionCookieMatcher::EndLine() {
   // The eighth field is not examined, so reaching it alive is a match.
-  if (!dead_ && field_ == kFields - 1) token_ = value_;
+  if (!dead_ && field_ == kFields - 1) SetToken(value_);
   field_ = 0;
   field_size_ = 0;
   dead_ = false;

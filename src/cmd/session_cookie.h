@@ -28,6 +28,8 @@ class SessionCookieMatcher : public platform::LineSink {
   const std::optional<std::string>& token() const { return token_; }
 
  private:
+  void MatchWholeLine(std::string_view line);
+  void SetToken(std::string_view value);
   void FieldBytes(std::string_view bytes);
   void EndField();
   void EndLine();
