@@ -1,0 +1,15 @@
+# Turns every file in DIR into a raw string constant in the header OUT, so the
+# scripts stay readable shell code in the source tree.
+file(GLOB scripts "${DIR}/*")
+list(SORT scripts)
+set(content "// Generated from src/cli/scripts at build time; do not edit.\n#pragma once\n#include <string_view>\n\nnamespace cli::embedded {\n")
+foreach(script ${scripts})
+  get_filename_component(name "${script}" NAME)
+  string(MAKE_C_IDENTIFIER "${name}" ident)
+  file(READ "${script}" text)
+  string(APPEND content "inline constexpr std::string_view ${ident} = R\"yulegrab_script(${text})yulegrab_script\";\n")
+endforeach()
+string(APPEND content "}  // namespace cli::embedded\n")
+file(WRITE "${OUT}.tmp" "${content}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.tmp")

@@ -1,0 +1,119 @@
+#include "cli/completion_command.h"
+
+#include <memory>
+#include <string>
+
+#include "cli/arg_rules.h"
+#include "cli/completion_script.h"
+#include "cli/directive.h"
+
+namespace cli {
+namespace {
+
+std::vector<std::string> NoCandidates(Command&, const Args&, std::string_view, int& directive) {
+  directive = kDirectiveNoFileComp;
+  return {};
+}
+
+// Replaces every "%[1]s" in format with name.
+std::string Fill(std::string_view format, std::string_view name) {
+  std::string out;
+  constexpr std::string_view kMark = "%[1]s";
+  for (size_t i = 0; i < format.size();) {
+    if (format.compare(i, kMark.size(), kMark) == 0) {
+      out += name;
+      i += kMark.size();
+    } else {
+      out += format[i++];
+    }
+  }
+  return out;
+}
+
+struct ShellSpec {
+  const char* name;
+  Shell shell;
+  bool no_options_in_use_line;
+  const char* long_desc;
+};
+
+constexpr ShellSpec kShells[] = {
+    {"bash", Shell::Bash, true,
+     "Generate the autocompletion script for the bash shell.\n\n"
+     "This script depends on the 'bash-completion' package.\n"
+     "If it is not installed already, you can install it via your OS's package manager.\n\n"
+     "To load completions in your current shell session:\n\n"
+     "\tsource <(%[1]s completion bash)\n\n"
+     "To load completions for every new session, execute once:\n\n"
+     "#### Linux:\n\n"
+     "\t%[1]s completion bash > /etc/bash_completion.d/%[1]s\n\n"
+     "#### macOS:\n\n"
+     "\t%[1]s completion bash > $(brew --prefix)/etc/bash_completion.d/%[1]s\n\n"
+     "You will need to start a new shell for this setup to take effect.\n"},
+    {"zsh", Shell::Zsh, false,
+     "Generate the autocompletion script for the zsh shell.\n\n"
+     "If shell completion is not already enabled in your environment you will need\n"
+     "to enable it.  You can execute the following once:\n\n"
+     "\techo \"autoload -U compinit; compinit\" >> ~/.zshrc\n\n"
+     "To load completions in your current shell session:\n\n"
+     "\tsource <(%[1]s completion zsh)\n\n"
+     "To load completions for every new session, execute once:\n\n"
+     "#### Linux:\n\n"
+     "\t%[1]s completion zsh > \"${fpath[1]}/_%[1]s\"\n\n"
+     "#### macOS:\n\n"
+     "\t%[1]s completion zsh > $(brew --prefix)/share/zsh/site-functions/_%[1]s\n\n"
+     "You will need to start a new shell for this setup to take effect.\n"},
+    {"fish", Shell::Fish, false,
+     "Generate the autocompletion script for the fish shell.\n\n"
+     "To load completions in your current shell session:\n\n"
+     "\t%[1]s completion fish | source\n\n"
+     "To load completions for every new session, execute once:\n\n"
+     "\t%[1]s completion fish > ~/.config/fish/completions/%[1]s.fish\n\n"
+     "You will need to start a new shell for this setup to take effect.\n"},
+    {"powershell", Shell::PowerShell, false,
+     "Generate the autocompletion script for powershell.\n\n"
+     "To load completions in your current shell session:\n\n"
+     "\t%[1]s completion powershell | Out-String | Invoke-Expression\n\n"
+     "To load completions for every new session, add the output of the above command\n"
+     "to your powershell profile.\n"},
+};
+
+Command& MakeShellCommand(Command& root, const ShellSpec& spec) {
+  auto c = std::make_unique<Command>();
+  c->use = spec.name;
+  c->short_desc = std::string("Generate the autocompletion script for ") + spec.name;
+  c->long_desc = Fill(spec.long_desc, root.Name());
+  c->no_options_in_use_line = spec.no_options_in_use_line;
+  c->arg_rule = NoArgs;
+  c->complete_args = NoCandidates;
+  c->local_options().AddBool("no-descriptions", "", false, "disable completion descriptions");
+  const Shell shell = spec.shell;
+  c->action = [shell](Command& self, const Args&, Io& io) -> platform::Status {
+    const bool descriptions = !self.FindOption("no-descriptions")->bool_value();
+    return io.out.Write(ComposeCompletionScript(shell, self.Root().Name(), descriptions));
+  };
+  return root.Adopt(std::move(c));
+}
+
+}  // namespace
+
+void AttachCompletionCommand(Command& root) {
+  if (root.children().empty()) return;
+  for (const Command* c : root.children()) {
+    if (c->Name() == "completion" || c->HasAlias("completion")) return;
+  }
+  auto completion = std::make_unique<Command>();
+  completion->use = "completion";
+  completion->short_desc = "Generate the autocompletion script for the specified shell";
+  completion->long_desc = Fill(
+      "Generate the autocompletion script for %[1]s for the specified shell.\n"
+      "See each sub-command's help for details on how to use the generated script.\n",
+      root.Name());
+  completion->arg_rule = NoArgs;
+  completion->complete_args = NoCandidates;
+  Command& attached = root.Adopt(std::move(completion));
+  for (const ShellSpec& spec : kShells) attached.Attach(MakeShellCommand(root, spec));
+  root.Attach(attached);
+}
+
+}  // namespace cli

@@ -1,0 +1,140 @@
+#include "cli/convert.h"
+
+#include <string>
+
+#include "cli/quote.h"
+
+namespace cli {
+namespace {
+
+platform::Error Reason(std::string_view func, std::string_view text, std::string_view why) {
+  std::string msg(func);
+  msg += ": parsing ";
+  msg += Quote(text);
+  msg += ": ";
+  msg += why;
+  return platform::Error(std::move(msg));
+}
+
+char Lower(char c) { return static_cast<char>(c | 0x20); }
+
+// Underscores may stand only between digits, or between a base prefix and a digit.
+bool UnderscoresOk(std::string_view s) {
+  char saw = '^';  // ^ start, 0 digit or prefix, _ underscore, ! other
+  size_t i = 0;
+  if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
+  bool hex = false;
+  if (s.size() >= 2 && s[0] == '0' &&
+      (Lower(s[1]) == 'b' || Lower(s[1]) == 'o' || Lower(s[1]) == 'x')) {
+    i = 2;
+    saw = '0';
+    hex = Lower(s[1]) == 'x';
+  }
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if ((c >= '0' && c <= '9') || (hex && Lower(c) >= 'a' && Lower(c) <= 'f')) {
+      saw = '0';
+      continue;
+    }
+    if (c == '_') {
+      if (saw != '0') return false;
+      saw = '_';
+      continue;
+    }
+    if (saw == '_') return false;
+    saw = '!';
+  }
+  return saw != '_';
+}
+
+enum class UintResult { Ok, Syntax, Range };
+
+// Parses the unsigned part. Like a digit-by-digit reader, it reports overflow
+// as soon as it happens, before looking at the characters after it.
+UintResult ParseUnsigned(std::string_view s, uint64_t& out) {
+  if (s.empty()) return UintResult::Syntax;
+  const std::string_view whole = s;
+  unsigned base = 10;
+  if (s[0] == '0') {
+    if (s.size() >= 3 && Lower(s[1]) == 'b') {
+      base = 2;
+      s.remove_prefix(2);
+    } else if (s.size() >= 3 && Lower(s[1]) == 'o') {
+      base = 8;
+      s.remove_prefix(2);
+    } else if (s.size() >= 3 && Lower(s[1]) == 'x') {
+      base = 16;
+      s.remove_prefix(2);
+    } else {
+      base = 8;
+      s.remove_prefix(1);
+    }
+  }
+  uint64_t n = 0;
+  bool underscores = false;
+  for (char c : s) {
+    unsigned d;
+    if (c == '_') {
+      underscores = true;
+      continue;
+    } else if (c >= '0' && c <= '9') {
+      d = static_cast<unsigned>(c - '0');
+    } else if (Lower(c) >= 'a' && Lower(c) <= 'z') {
+      d = static_cast<unsigned>(Lower(c) - 'a' + 10);
+    } else {
+      return UintResult::Syntax;
+    }
+    if (d >= base) return UintResult::Syntax;
+    if (n > (UINT64_MAX - d) / base) {
+      out = UINT64_MAX;
+      return UintResult::Range;
+    }
+    n = n * base + d;
+  }
+  if (underscores && !UnderscoresOk(whole)) return UintResult::Syntax;
+  out = n;
+  return UintResult::Ok;
+}
+
+}  // namespace
+
+platform::Status ParseBool(std::string_view text, bool& out) {
+  for (std::string_view t : {"1", "t", "T", "TRUE", "true", "True"}) {
+    if (text == t) {
+      out = true;
+      return {};
+    }
+  }
+  for (std::string_view f : {"0", "f", "F", "FALSE", "false", "False"}) {
+    if (text == f) {
+      out = false;
+      return {};
+    }
+  }
+  return Reason("ParseBool", text, "invalid syntax");
+}
+
+platform::Status ParseInt(std::string_view text, int64_t& out) {
+  constexpr std::string_view kFunc = "ParseInt";
+  if (text.empty()) return Reason(kFunc, text, "invalid syntax");
+  std::string_view s = text;
+  bool negative = false;
+  if (s[0] == '+') {
+    s.remove_prefix(1);
+  } else if (s[0] == '-') {
+    negative = true;
+    s.remove_prefix(1);
+  }
+  uint64_t magnitude = 0;
+  UintResult r = ParseUnsigned(s, magnitude);
+  if (r == UintResult::Syntax) return Reason(kFunc, text, "invalid syntax");
+  constexpr uint64_t kLimit = uint64_t{1} << 63;
+  if (r == UintResult::Range || (!negative && magnitude >= kLimit) ||
+      (negative && magnitude > kLimit)) {
+    return Reason(kFunc, text, "value out of range");
+  }
+  out = negative ? static_cast<int64_t>(~magnitude + 1) : static_cast<int64_t>(magnitude);
+  return {};
+}
+
+}  // namespace cli

@@ -1,0 +1,124 @@
+#include "cli/help.h"
+
+#include <algorithm>
+
+#include "cli/quote.h"
+#include "cli/unicode.h"
+
+namespace cli {
+namespace {
+
+bool AnyVisible(const std::vector<Option*>& options) {
+  return std::any_of(options.begin(), options.end(), [](const Option* o) { return !o->hidden(); });
+}
+
+bool IsZeroDefault(const Option& o) {
+  switch (o.kind()) {
+    case OptionKind::Bool:
+      return o.default_text() == "false";
+    case OptionKind::Int:
+      return o.default_text() == "0";
+    case OptionKind::Text:
+      return o.default_text().empty();
+  }
+  return true;
+}
+
+std::string LeftPart(const Option& o) {
+  std::string left = o.shorthand().empty() ? "      --" + o.name()
+                                           : "  -" + o.shorthand() + ", --" + o.name();
+  if (o.kind() == OptionKind::Int) left += " int";
+  if (o.kind() == OptionKind::Text) left += " string";
+  return left;
+}
+
+}  // namespace
+
+std::string OptionListing(const std::vector<Option*>& options) {
+  std::size_t width = 0;
+  for (const Option* o : options) {
+    if (!o->hidden()) width = std::max(width, LeftPart(*o).size());
+  }
+  const std::string continuation = "\n" + std::string(width + 3, ' ');
+  std::string out;
+  for (const Option* o : options) {
+    if (o->hidden()) continue;
+    const std::string left = LeftPart(*o);
+    out += left;
+    out.append(width - left.size() + 3, ' ');
+    for (char c : o->help()) {
+      if (c == '\n') {
+        out += continuation;
+      } else {
+        out += c;
+      }
+    }
+    if (!IsZeroDefault(*o)) {
+      out += o->kind() == OptionKind::Text ? " (default " + Quote(o->default_text()) + ")"
+                                           : " (default " + o->default_text() + ")";
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+std::string UseLine(const Command& cmd) {
+  std::string line = cmd.parent() ? cmd.parent()->Path() + " " + cmd.use : cmd.use;
+  if (!cmd.no_options_in_use_line && line.find("[flags]") == std::string::npos &&
+      cmd.HasVisibleOptions()) {
+    line += " [flags]";
+  }
+  return line;
+}
+
+std::string UsageText(Command& cmd) {
+  std::string out = "Usage:";
+  const bool subcommands = cmd.HasAvailableSubcommands();
+  if (cmd.action) out += "\n  " + UseLine(cmd);
+  if (subcommands) out += "\n  " + cmd.Path() + " [command]";
+  if (!cmd.aliases.empty()) {
+    out += "\n\nAliases:\n  " + cmd.Name();
+    for (const auto& a : cmd.aliases) out += ", " + a;
+  }
+  if (subcommands) {
+    out += "\n\nAvailable Commands:";
+    for (const Command* c : cmd.SortedChildren()) {
+      if (!c->IsAvailable() && c->Name() != "help") continue;
+      std::string name = c->Name();
+      name.resize(std::max(name.size(), cmd.NameWidth()), ' ');
+      out += "\n  " + name + " " + c->short_desc;
+    }
+  }
+  const std::vector<Option*> local = cmd.LocalListing();
+  if (AnyVisible(local)) out += "\n\nFlags:\n" + std::string(TrimRightSpace(OptionListing(local)));
+  const std::vector<Option*> inherited = cmd.InheritedListing();
+  if (AnyVisible(inherited)) {
+    out += "\n\nGlobal Flags:\n" + std::string(TrimRightSpace(OptionListing(inherited)));
+  }
+  if (subcommands) {
+    out += "\n\nUse \"" + cmd.Path() + " [command] --help\" for more information about a command.";
+  }
+  out += '\n';
+  return out;
+}
+
+void PrintHelp(Command& cmd, Io& io) {
+  const std::string& text = cmd.long_desc.empty() ? cmd.short_desc : cmd.long_desc;
+  std::string out;
+  if (!text.empty()) {
+    out += TrimRightSpace(text);
+    out += "\n\n";
+  }
+  if (cmd.action || !cmd.children().empty()) out += UsageText(cmd);
+  (void)io.out.Write(out);  // a failed write of help is not reported
+}
+
+void PrintUsage(Command& cmd, Io& io) { (void)io.err.Write(UsageText(cmd)); }
+
+void AddHelpOption(Command& cmd) {
+  if (cmd.FindOption("help")) return;
+  const std::string name = cmd.Name();
+  cmd.local_options().AddBool("help", "h", false, "help for " + (name.empty() ? "this command" : name));
+}
+
+}  // namespace cli

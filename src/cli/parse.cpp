@@ -1,0 +1,84 @@
+#include "cli/parse.h"
+
+#include <string>
+
+#include "cli/quote.h"
+
+namespace cli {
+namespace {
+
+using platform::Error;
+using platform::Status;
+
+Status SetValue(Option& option, std::string_view value) {
+  if (auto reason = option.Set(value)) {
+    return Error("invalid argument " + Quote(value) + " for " + Quote(option.DisplayNames()) +
+                 " flag: " + reason->message());
+  }
+  return {};
+}
+
+// "--name", "--name=value" or "--name value"; i points at the argument and is
+// advanced past a consumed value.
+Status ParseLong(Command& cmd, const Args& args, size_t& i) {
+  const std::string& arg = args[i];
+  std::string_view name = std::string_view(arg).substr(2);
+  if (name[0] == '-' || name[0] == '=') return Error("bad flag syntax: " + arg);
+  const auto eq = name.find('=');
+  const std::string_view key = name.substr(0, eq);
+  Option* option = cmd.FindOption(key);
+  if (!option) return Error("unknown flag: --" + std::string(key));
+  if (eq != std::string_view::npos) return SetValue(*option, name.substr(eq + 1));
+  if (option->kind() == OptionKind::Bool) return SetValue(*option, "true");
+  if (i + 1 >= args.size()) return Error("flag needs an argument: " + arg);
+  return SetValue(*option, args[++i]);
+}
+
+// A run of shorthand letters: "-fd5", "-d=5", "-d 5".
+Status ParseShort(Command& cmd, const Args& args, size_t& i) {
+  const std::string& arg = args[i];
+  for (size_t pos = 1; pos < arg.size(); ++pos) {
+    const std::string_view rest = std::string_view(arg).substr(pos);
+    const char letter = arg[pos];
+    Option* option = cmd.FindShorthand(letter);
+    if (!option) {
+      return Error("unknown shorthand flag: " + QuoteLetter(static_cast<unsigned char>(letter)) +
+                   " in -" + std::string(rest));
+    }
+    if (rest.size() > 2 && rest[1] == '=') return SetValue(*option, rest.substr(2));
+    if (option->kind() == OptionKind::Bool) {
+      if (auto err = SetValue(*option, "true")) return err;
+      continue;
+    }
+    if (rest.size() > 1) return SetValue(*option, rest.substr(1));
+    if (i + 1 >= args.size()) {
+      return Error("flag needs an argument: " +
+                   QuoteLetter(static_cast<unsigned char>(letter)) + " in -" + std::string(rest));
+    }
+    return SetValue(*option, args[++i]);
+  }
+  return {};
+}
+
+}  // namespace
+
+Status ParseOptions(Command& cmd, const Args& args, ParsedArgs& out) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.size() < 2 || arg[0] != '-') {
+      out.positional.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      out.saw_terminator = true;
+      out.positional.insert(out.positional.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                            args.end());
+      return {};
+    }
+    Status err = arg[1] == '-' ? ParseLong(cmd, args, i) : ParseShort(cmd, args, i);
+    if (err) return err;
+  }
+  return {};
+}
+
+}  // namespace cli

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/command.h"
+
+namespace cli {
+
+// Edit distance with insertion, deletion and substitution costing 1, over bytes
+// after lowering ASCII letters.
+std::size_t CaseFoldedDistance(std::string_view a, std::string_view b);
+
+// Names of parent's available subcommands, in attachment order, that are close
+// to word (distance 2 or less) or begin with it, ignoring case.
+std::vector<std::string> Suggestions(const Command& parent, std::string_view word);
+
+// "" or "\n\nDid you mean this?\n" followed by "\t<name>\n" for each suggestion.
+std::string SuggestionText(const Command& parent, std::string_view word);
+
+}  // namespace cli

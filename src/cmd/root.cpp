@@ -1,0 +1,76 @@
+#include "cmd/root.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "cli/run.h"
+#include "cmd/config.h"
+#include "cmd/session_cookie.h"
+#include "helpers/site.h"
+#include "platform/output.h"
+
+namespace cmd {
+
+std::string aocSession;
+platform::ConfigRegistry config;
+
+cli::Command rootCmd = [] {
+  cli::Command c;
+  c.use = "yulegrab";
+  c.short_desc = "A small Advent of Code Utility";
+  c.long_desc =
+      "yulegrab is an Advent of Code Utility that will do it's best to help you\n"
+      "do Advent of Code puzzles from the command line. \n"
+      "\n"
+      "Most functions will require your Advent of Code session token to be provided.\n"
+      "If you don't provide an environment variable or command line argument contain-\n"
+      "ing, it, then yulegrab will try to find it in the default 'cookies' location for \n"
+      "the elinks browser.\n";
+  return c;
+}();
+
+void initConfig() {
+  config.SetDefault("session", "");
+  const cli::Option* option = rootCmd.persistent_options().Find("session");
+  config.BindOption("session", [option]() -> std::optional<std::string> {
+    if (option == nullptr || !option->changed()) return std::nullopt;
+    return option->text_value();
+  });
+  config.EnableEnvironment();
+  // An empty --session on the command line reads as empty here too, so it leads
+  // to the cookie search without consulting SESSION.
+  if (aocSession.empty()) aocSession = config.GetText("session");
+  if (aocSession.empty()) {
+    if (auto token = FindSessionCookie(SessionCookiePaths(), helpers::kSiteHost)) {
+      aocSession = *token;
+    }
+  }
+  config.SetOverride("session", aocSession);
+}
+
+void InitRoot() {
+  rootCmd.startup_hooks.push_back(initConfig);
+  rootCmd.persistent_options().AddText("session", "", "", "Advent of Code Session Token",
+                                       &aocSession);
+}
+
+void BuildCommandTree() {
+  AttachGetinput();
+  AttachGetproblem();
+  InitRoot();
+  AttachSession();
+  AttachToday();
+}
+
+void Execute(int argc, char** argv) {
+  BuildCommandTree();
+  platform::FdOutput out(STDOUT_FILENO, "/dev/stdout");
+  platform::FdOutput err(STDERR_FILENO, "/dev/stderr");
+  cli::Io io{out, err};
+  const cli::Args words(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (cli::Run(rootCmd, words, io) != 0) std::exit(1);
+}
+
+}  // namespace cmd

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "cli/command.h"
+
+namespace cmd {
+
+extern cli::Command rootCmd;
+extern cli::Command getinputCmd;
+extern cli::Command getproblemCmd;
+extern cli::Command sessionCmd;
+extern cli::Command todayCmd;
+
+// The --session option's value, then the resolved session token.
+extern std::string aocSession;
+
+// The start-up hook: resolves the session token once per run.
+void initConfig();
+
+// The start-up steps that build the command tree, in their order.
+void AttachGetinput();
+void AttachGetproblem();
+void InitRoot();
+void AttachSession();
+void AttachToday();
+void BuildCommandTree();
+
+// Builds the tree and runs the command line; ends the process with status 1
+// after a failure has been reported.
+void Execute(int argc, char** argv);
+
+}  // namespace cmd

@@ -1,0 +1,46 @@
+#include "helpers/helpers.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "helpers/site.h"
+#include "platform/clock.h"
+#include "platform/sys_error.h"
+#include "platform/working_dir.h"
+
+namespace helpers {
+
+std::string FindAocRootDirectory() {
+  for (;;) {
+    std::string dir;
+    if (auto err = platform::WorkingDirectory(dir)) platform::Fail(err->message());
+    // The file-system root itself is never a workspace.
+    if (dir == "/" || platform::AtFileSystemRoot()) platform::Fail("did not find go.mod file");
+    struct stat st;
+    // Anything but a missing entry counts as found, even a failed query.
+    if (stat("go.mod", &st) == 0 || errno != ENOENT) return dir;
+    if (chdir("..") != 0) platform::Fail(platform::SystemErrorMessage("chdir", "..", errno));
+  }
+}
+
+std::string GetDayDirectory(int64_t year, int64_t day) {
+  const std::string root = FindAocRootDirectory();
+  std::string day_text = std::to_string(day);
+  if (day >= 0 && day < 10) day_text = "0" + day_text;
+  return root + "/" + std::to_string(year) + "/day" + day_text + "/";
+}
+
+std::string GetTodayDirectory() {
+  const platform::LocalDate today = platform::Today();
+  return GetDayDirectory(today.year, today.day);
+}
+
+std::string GetDayUrl(int64_t year, int64_t day) {
+  return "https://" + std::string(kSiteHost) + "/" + std::to_string(year) + "/day/" +
+         std::to_string(day);
+}
+
+}  // namespace helpers

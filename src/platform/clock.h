@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+struct LocalDate {
+  int64_t year;
+  int64_t month;  // 1 to 12
+  int64_t day;    // of the month
+};
+
+// Reads the clock once and gives the date in the local time zone: the zone that
+// TZ names when it names a loadable zone file, UTC when TZ is empty or names
+// none, and the system's local-time setting when TZ is unset.
+LocalDate Today();
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#include "platform/working_dir.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/output.h"
+#include "platform/sys_error.h"
+
+namespace platform {
+namespace {
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+Status WorkingDirectory(std::string& out) {
+  const char* pwd = std::getenv("PWD");
+  if (pwd && pwd[0] == '/') {
+    struct stat dot, named;
+    if (stat(".", &dot) != 0) return Error(SystemErrorMessage("stat", ".", errno));
+    if (stat(pwd, &named) == 0 && SameFile(dot, named)) {
+      out = pwd;
+      return {};
+    }
+  }
+  std::vector<char> buf(4096);
+  for (;;) {
+    if (getcwd(buf.data(), buf.size())) {
+      out = buf.data();
+      return {};
+    }
+    if (errno == ERANGE) {
+      buf.resize(buf.size() * 2);
+      continue;
+    }
+    if (errno != EINTR) return Error(SystemErrorMessage("getwd", "", errno));
+  }
+}
+
+bool AtFileSystemRoot() {
+  struct stat dot, root;
+  return stat(".", &dot) == 0 && stat("/", &root) == 0 && SameFile(dot, root);
+}
+
+void Fail(const std::string& message) {
+  FdOutput(STDERR_FILENO, "/dev/stderr").Write("Error: " + message + "\n");
+  std::exit(1);
+}
+
+}  // namespace platform

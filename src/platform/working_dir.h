@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "platform/error.h"
+
+namespace platform {
+
+// The working directory's absolute path: PWD when it is absolute and names the
+// same directory as "."; otherwise the kernel's path, links resolved.
+Status WorkingDirectory(std::string& out);
+
+// Whether the working directory is the file-system root, however it is written.
+bool AtFileSystemRoot();
+
+// Ends the process with one "Error: <message>" line on standard error and status 1.
+[[noreturn]] void Fail(const std::string& message);
+
+}  // namespace platform

@@ -1,0 +1,240 @@
+// The front end run in process over a small tree shaped like a real program:
+// selection, option grammar, conversions, hooks and exit statuses.
+#include "cli/run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using cli::Args;
+using cli::Command;
+
+struct Tree {
+  Command root, fetch, show;
+  std::string session;
+  std::vector<std::string> log;  // what ran, in order
+  Args fetch_args;
+
+  Tree() {
+    root.use = "prog";
+    root.short_desc = "A program";
+    fetch.use = "fetch";
+    fetch.short_desc = "Fetch a thing.";
+    fetch.action = [this](Command& c, const Args& args, cli::Io&) -> platform::Status {
+      log.push_back("fetch force=" + std::to_string(c.FindOption("force")->bool_value()) +
+                    " day=" + std::to_string(c.FindOption("day")->int_value()) +
+                    " year=" + std::to_string(c.FindOption("year")->int_value()));
+      fetch_args = args;
+      return {};
+    };
+    show.use = "show";
+    show.short_desc = "Show a thing";
+    show.action = [this](Command&, const Args&, cli::Io&) -> platform::Status {
+      log.push_back("show");
+      return {};
+    };
+    root.Attach(fetch);
+    fetch.local_options().AddBool("force", "f", false, "Force it.");
+    fetch.local_options().AddInt("year", "y", 2024, "The year.");
+    fetch.local_options().AddInt("day", "d", 5, "The day.");
+    root.startup_hooks.push_back([this] { log.push_back("hook session=" + session); });
+    root.persistent_options().AddText("session", "", "", "Token", &session);
+    root.Attach(show);
+  }
+
+  struct Outcome {
+    int status;
+    std::string out, err;
+  };
+  Outcome Run(const Args& words) {
+    platform::StringOutput out, err;
+    cli::Io io{out, err};
+    int status = cli::Run(root, words, io);
+    return {status, out.text(), err.text()};
+  }
+};
+
+std::string FirstLine(const std::string& s) { return s.substr(0, s.find('\n')); }
+
+struct ParseCase {
+  Args words;
+  std::string ran;  // the log line of fetch, or "" when fetch must not run
+  std::string error_line;  // the first stderr line when the run fails
+};
+
+class ParseTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseTest, GivesValuesOrTheExactError) {
+  Tree t;
+  const ParseCase& c = GetParam();
+  auto r = t.Run(c.words);
+  if (c.error_line.empty()) {
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(t.log.size(), 2u) << r.err;
+    EXPECT_EQ(t.log[1], c.ran);
+  } else {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(FirstLine(r.err), c.error_line);
+    EXPECT_TRUE(t.log.empty()) << "nothing may run after a parse failure";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grammar, ParseTest,
+    ::testing::Values(
+        ParseCase{{"fetch"}, "fetch force=0 day=5 year=2024", ""},
+        ParseCase{{"fetch", "-fd5"}, "fetch force=1 day=5 year=2024", ""},
+        ParseCase{{"fetch", "-fd", "7"}, "fetch force=1 day=7 year=2024", ""},
+        ParseCase{{"fetch", "-d=7"}, "fetch force=0 day=7 year=2024", ""},
+        ParseCase{{"fetch", "-d7"}, "fetch force=0 day=7 year=2024", ""},
+        ParseCase{{"fetch", "--day=7"}, "fetch force=0 day=7 year=2024", ""},
+        ParseCase{{"fetch", "--day", "7"}, "fetch force=0 day=7 year=2024", ""},
+        ParseCase{{"fetch", "-d", "3", "-d", "4"}, "fetch force=0 day=4 year=2024", ""},
+        ParseCase{{"fetch", "--force", "false"}, "fetch force=1 day=5 year=2024", ""},
+        ParseCase{{"fetch", "--force=false"}, "fetch force=0 day=5 year=2024", ""},
+        ParseCase{{"fetch", "-f=0"}, "fetch force=0 day=5 year=2024", ""},
+        ParseCase{{"fetch", "-d", "010"}, "fetch force=0 day=8 year=2024", ""},
+        ParseCase{{"fetch", "-d", "0x1f"}, "fetch force=0 day=31 year=2024", ""},
+        ParseCase{{"fetch", "-y", "2_024"}, "fetch force=0 day=5 year=2024", ""},
+        ParseCase{{"fetch", "-y", "-5"}, "fetch force=0 day=5 year=-5", ""},
+        ParseCase{{"fetch", "-d", "0"}, "fetch force=0 day=0 year=2024", ""},
+        ParseCase{{"fetch", "--", "-d", "9"}, "fetch force=0 day=5 year=2024", ""},
+        ParseCase{{"-y", "2020", "fetch"}, "fetch force=0 day=5 year=2020", ""},
+        ParseCase{{"fetch", "-d", "-3"}, "fetch force=0 day=-3 year=2024", ""},
+        ParseCase{{"fetch", "--force="},
+                  "", "Error: invalid argument \"\" for \"-f, --force\" flag: ParseBool: parsing \"\": invalid syntax"},
+        ParseCase{{"fetch", "-df"},
+                  "", "Error: invalid argument \"f\" for \"-d, --day\" flag: ParseInt: parsing \"f\": invalid syntax"},
+        ParseCase{{"fetch", "-d", "08"},
+                  "", "Error: invalid argument \"08\" for \"-d, --day\" flag: ParseInt: parsing \"08\": invalid syntax"},
+        ParseCase{{"fetch", "-d", "9223372036854775808"},
+                  "", "Error: invalid argument \"9223372036854775808\" for \"-d, --day\" flag: ParseInt: parsing \"9223372036854775808\": value out of range"},
+        ParseCase{{"fetch", "-x"}, "", "Error: unknown shorthand flag: 'x' in -x"},
+        ParseCase{{"fetch", "-fx"}, "", "Error: unknown shorthand flag: 'x' in -x"},
+        ParseCase{{"fetch", "--bogus=1"}, "", "Error: unknown flag: --bogus"},
+        ParseCase{{"fetch", "---day=3"}, "", "Error: bad flag syntax: ---day=3"},
+        ParseCase{{"fetch", "--=3"}, "", "Error: bad flag syntax: --=3"},
+        ParseCase{{"fetch", "-d"}, "", "Error: flag needs an argument: 'd' in -d"},
+        ParseCase{{"fetch", "-fd"}, "", "Error: flag needs an argument: 'd' in -d"},
+        ParseCase{{"fetch", "--day"}, "", "Error: flag needs an argument: --day"},
+        ParseCase{{"fetch", "-h", "--bogus"}, "", "Error: unknown flag: --bogus"},
+        ParseCase{{"show", "-d", "5"}, "", "Error: unknown shorthand flag: 'd' in -d"},
+        ParseCase{{"-f", "fetch"}, "", "Error: unknown shorthand flag: 'f' in -f"},
+        ParseCase{{"-fd", "5", "fetch"}, "", "Error: unknown command \"5\" for \"prog\""},
+        ParseCase{{"--session"}, "", "Error: flag needs an argument: --session"},
+        ParseCase{{"fetch", "-\xc3"}, "", "Error: unknown shorthand flag: '\xc3\x83' in -\xc3"}));
+
+TEST(RunTest, ExtraWordsAreIgnoredPositionalArguments) {
+  Tree t;
+  auto r = t.Run({"fetch", "extra", "show"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(t.fetch_args, (Args{"extra", "show"}));
+  auto r2 = Tree().Run({"show", "fetch"});
+  EXPECT_EQ(r2.status, 0);
+}
+
+TEST(RunTest, SessionOptionIsStoredBeforeTheHookRunsWhereverItStands) {
+  for (const Args& words : {Args{"--session", "abc", "fetch"}, Args{"fetch", "--session=abc"}}) {
+    Tree t;
+    auto r = t.Run(words);
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(t.log.size(), 2u);
+    EXPECT_EQ(t.log[0], "hook session=abc");
+  }
+}
+
+TEST(RunTest, HelpAndCommandsWithoutActionNeitherRunTheHookNorTheAction) {
+  for (const Args& words : {Args{}, Args{"-h"}, Args{"--help"}, Args{"fetch", "-h"},
+                            Args{"fetch", "--year", "1999", "--help"}, Args{"-h", "fetch"},
+                            Args{"--", "fetch"}, Args{"completion"}, Args{"completion", "bogus"}}) {
+    Tree t;
+    auto r = t.Run(words);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(t.log.empty());
+    EXPECT_FALSE(r.out.empty());
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(RunTest, BuiltInCommandsRunTheHookFirst) {
+  for (const Args& words : {Args{"help"}, Args{"completion", "bash"}}) {
+    Tree t;
+    auto r = t.Run(words);
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(t.log.size(), 1u);
+    EXPECT_EQ(t.log[0], "hook session=");
+  }
+}
+
+TEST(RunTest, HelpFlagBeforeTheCommandWordTakesItAsValueAndShowsTheRootHelp) {
+  Tree t;
+  auto root_help = Tree().Run({"--help"}).out;
+  auto r = t.Run({"-h", "fetch"});
+  EXPECT_EQ(r.out, root_help);
+  auto fetch_help = Tree().Run({"fetch", "-h"}).out;
+  EXPECT_NE(fetch_help, root_help);
+  EXPECT_EQ(Tree().Run({"help", "fetch"}).out, fetch_help);
+}
+
+TEST(RunTest, ArgumentRuleRunsAfterTheHook) {
+  Tree t;
+  auto r = t.Run({"completion", "bash", "bogus"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(FirstLine(r.err), "Error: unknown command \"bogus\" for \"prog completion bash\"");
+  ASSERT_EQ(t.log.size(), 1u);
+  EXPECT_EQ(t.log[0], "hook session=");
+}
+
+TEST(RunTest, ActionErrorsAreReportedWithUsageAndPlainOnesAlone) {
+  Tree t;
+  t.show.action = [](Command&, const Args&, cli::Io&) -> platform::Status {
+    return platform::Error("it broke");
+  };
+  auto r = t.Run({"show"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error: it broke\nUsage:\n  prog show [flags]\n\nFlags:\n  -h, --help   help for show\n\n"
+                   "Global Flags:\n      --session string   Token\n\n");
+  Tree t2;
+  t2.show.action = [](Command&, const Args&, cli::Io&) -> platform::Status {
+    return platform::Error::Plain("write /dev/stdout: no space left on device");
+  };
+  auto r2 = t2.Run({"show"});
+  EXPECT_EQ(r2.status, 1);
+  EXPECT_EQ(r2.err, "Error: write /dev/stdout: no space left on device\n");
+}
+
+struct SuggestCase {
+  std::string word;
+  std::string suggestions;
+};
+
+TEST(RunTest, UnknownCommandSuggestsCloseOrPrefixNamesInAttachmentOrder) {
+  Tree t;
+  Command fetchall;
+  fetchall.use = "fetchall";
+  fetchall.short_desc = "All";
+  fetchall.action = [](Command&, const Args&, cli::Io&) -> platform::Status { return {}; };
+  t.root.Attach(fetchall);
+  const SuggestCase cases[] = {
+      {"fet", "\tfetch\n\tfetchall\n"},
+      {"FETCH", "\tfetch\n\tfetchall\n"},
+      {"shw", "\tshow\n"},
+      {"c", "\tcompletion\n"},
+      {"hel", ""},
+      {"zzzzzz", ""},
+  };
+  for (const auto& c : cases) {
+    platform::StringOutput out, err;
+    cli::Io io{out, err};
+    EXPECT_EQ(cli::Run(t.root, {c.word}, io), 1);
+    std::string want = "Error: unknown command \"" + c.word + "\" for \"prog\"";
+    if (!c.suggestions.empty()) want += "\n\nDid you mean this?\n" + c.suggestions;
+    EXPECT_EQ(err.text(), want + "\nRun 'prog --help' for usage.\n") << c.word;
+    EXPECT_EQ(out.text(), "");
+  }
+}
+
+}  // namespace

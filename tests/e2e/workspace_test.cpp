@@ -1,0 +1,178 @@
+// The workspace root search and `today`, end to end in temporary directories.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+
+#include <gtest/gtest.h>
+
+#include "support/clock_text.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testsupport::MakeDirs;
+using testsupport::RunOptions;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+using testsupport::Yulegrab;
+
+std::string DayText() {
+  std::string d = testsupport::UtcDay();
+  return d.size() == 1 ? "0" + d : d;
+}
+
+std::string TodayUnder(const std::string& root) {
+  return root + "/" + testsupport::UtcYear() + "/day" + DayText() + "/\n";
+}
+
+TEST(WorkspaceTest, RootInTheStartingDirectoryIsReportedAsPwdGivesIt) {
+  TempDir t;
+  MakeDirs(t / "real");
+  WriteFile(t / "real/go.mod", "module x\n");
+  ASSERT_EQ(symlink((t / "real").c_str(), (t / "link").c_str()), 0);
+  auto r = Yulegrab({"today"}, t / "link", {"PWD=" + (t / "link")});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, TodayUnder(t / "link"));
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(testsupport::Exists(t / ("real/" + testsupport::UtcYear()))) << "today creates nothing";
+}
+
+TEST(WorkspaceTest, PwdThatNamesAnotherDirectoryIsIgnored) {
+  TempDir t;
+  MakeDirs(t / "ws");
+  MakeDirs(t / "other");
+  WriteFile(t / "ws/go.mod", "");
+  auto r = Yulegrab({"today"}, t / "ws", {"PWD=" + (t / "other"), "TZ=UTC"});
+  EXPECT_EQ(r.out, TodayUnder(t / "ws"));
+  auto relative = Yulegrab({"today"}, t / "ws", {"PWD=ws"});
+  EXPECT_EQ(relative.out, TodayUnder(t / "ws"));
+}
+
+TEST(WorkspaceTest, RootHigherUpIsReportedInTheKernelsForm) {
+  TempDir t;
+  MakeDirs(t / "ws/a/b");
+  WriteFile(t / "ws/go.mod", "");
+  ASSERT_EQ(symlink((t / "ws").c_str(), (t / "link").c_str()), 0);
+  auto r = Yulegrab({"today"}, t / "link/a/b", {"PWD=" + (t / "link/a/b")});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, TodayUnder(t / "ws"));
+}
+
+TEST(WorkspaceTest, AnyKindOfGoModEntryCountsButADanglingLinkDoesNot) {
+  TempDir t;
+  MakeDirs(t / "dir/go.mod");
+  MakeDirs(t / "linked/sub");
+  WriteFile(t / "target", "");
+  ASSERT_EQ(symlink((t / "target").c_str(), (t / "linked/sub/go.mod").c_str()), 0);
+  MakeDirs(t / "outer/dangling");
+  WriteFile(t / "outer/go.mod", "");
+  ASSERT_EQ(symlink((t / "missing").c_str(), (t / "outer/dangling/go.mod").c_str()), 0);
+
+  EXPECT_EQ(Yulegrab({"today"}, t / "dir").out, TodayUnder(t / "dir"));
+  EXPECT_EQ(Yulegrab({"today"}, t / "linked/sub").out, TodayUnder(t / "linked/sub"));
+  EXPECT_EQ(Yulegrab({"today"}, t / "outer/dangling").out, TodayUnder(t / "outer"));
+}
+
+TEST(WorkspaceTest, NoWorkspaceStopsWithOneLineAndNoUsage) {
+  for (const auto& [cwd, pwd] : std::vector<std::pair<std::string, std::string>>{
+           {"/", ""}, {"/", "PWD=//"}, {"/", "PWD=/"}}) {
+    auto r = Yulegrab({"today"}, cwd, pwd.empty() ? std::vector<std::string>{}
+                                                  : std::vector<std::string>{pwd});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Error: did not find go.mod file\n");
+  }
+  TempDir t;
+  MakeDirs(t / "a/b");
+  auto r = Yulegrab({"today"}, t / "a/b");
+  EXPECT_EQ(r.err, "Error: did not find go.mod file\n");
+}
+
+TEST(WorkspaceTest, RemovedWorkingDirectoryIsAGetwdFailure) {
+  TempDir t;
+  MakeDirs(t / "gone");
+  RunOptions o;
+  o.program = "/bin/sh";
+  o.argv0 = "sh";
+  o.args = {"-c", "cd \"$1\" && rmdir \"$1\" && exec \"$2\" today", "sh", t / "gone", YULEGRAB_BINARY};
+  auto r = testsupport::Run(o);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Error: getwd: no such file or directory\n");
+}
+
+TEST(WorkspaceTest, UnsearchableDirectoryCountsAsFound) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  TempDir t;
+  ASSERT_EQ(chmod(t.path().c_str(), 0755), 0);
+  MakeDirs(t / "locked");
+  ASSERT_EQ(chmod((t / "locked").c_str(), 0644), 0);
+  RunOptions o;
+  o.args = {"today"};
+  o.cwd = t / "locked";
+  o.uid = 65534;
+  auto r = testsupport::Run(o);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, TodayUnder(t / "locked"));
+}
+
+TEST(WorkspaceTest, ParentThatCannotBeEnteredStopsWithTheChdirMessage) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  TempDir t;
+  ASSERT_EQ(chmod(t.path().c_str(), 0755), 0);
+  MakeDirs(t / "shut/inner");
+  ASSERT_EQ(chmod((t / "shut/inner").c_str(), 0755), 0);
+  // The parent may not be searched, so it cannot become the working directory.
+  ASSERT_EQ(chmod((t / "shut").c_str(), 0600), 0);
+  RunOptions o;
+  o.args = {"today"};
+  o.cwd = t / "shut/inner";
+  o.uid = 65534;
+  auto r = testsupport::Run(o);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "Error: chdir ..: permission denied\n");
+}
+
+// The local date under a zone, from the UTC clock and the zone's fixed offset.
+std::string LocalDayWithOffset(int hours) {
+  std::time_t now = std::time(nullptr) + hours * 3600;
+  std::tm t{};
+  gmtime_r(&now, &t);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%d/day%02d/", t.tm_year + 1900, t.tm_mday);
+  return buf;
+}
+
+TEST(WorkspaceTest, TodayFollowsTheZoneThatTzNames) {
+  TempDir t;
+  WriteFile(t / "go.mod", "");
+  struct Case {
+    std::string tz;
+    int offset;
+  };
+  for (const Case& c : {Case{"TZ=Pacific/Kiritimati", 14}, Case{"TZ=Etc/GMT+12", -12},
+                        Case{"TZ=:Etc/GMT-14", 14}, Case{"TZ=/usr/share/zoneinfo/Etc/GMT+12", -12},
+                        Case{"TZ=", 0}, Case{"TZ=ABC-14", 0}, Case{"TZ=No/Such_Zone", 0}}) {
+    if (c.offset != 0 && !testsupport::Exists("/usr/share/zoneinfo/Etc/GMT+12")) {
+      GTEST_SKIP() << "the tzdata package is not installed";
+    }
+    auto r = Yulegrab({"today"}, t.path(), {c.tz});
+    EXPECT_EQ(r.out, t.path() + "/" + LocalDayWithOffset(c.offset) + "\n") << c.tz;
+  }
+}
+
+TEST(WorkspaceTest, TodayThatCannotWriteItsResultFails) {
+  TempDir t;
+  WriteFile(t / "go.mod", "");
+  RunOptions o;
+  o.args = {"today"};
+  o.cwd = t.path();
+  o.stdout_path = "/dev/full";
+  auto r = testsupport::Run(o);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "Error: write /dev/stdout: no space left on device\n");
+}
+
+}  // namespace

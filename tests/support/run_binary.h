@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct RunResult {
+  std::string out;
+  std::string err;
+  int exit_code = -1;  // exit status, or -1 when ended by a signal
+  int signal = 0;      // the signal that ended it, 0 if it exited
+};
+
+struct RunOptions {
+  std::vector<std::string> args;  // after the program's name
+  // The whole environment, "KEY=VALUE" each; nothing is inherited.
+  std::vector<std::string> env = DefaultEnv();
+  std::string cwd;                     // empty: the test's working directory
+  std::string program = YULEGRAB_BINARY;
+  std::string argv0 = "yulegrab";
+  std::string stdin_path = "/dev/null";
+  std::string stdout_path;             // set: stdout goes to this file (e.g. /dev/full)
+  int uid = -1;                        // >= 0: run as this user and group (needs root)
+
+  static std::vector<std::string> DefaultEnv();
+};
+
+// Runs the program to its end and captures both streams exactly.
+RunResult Run(const RunOptions& options);
+
+// Shorthand: the built yulegrab with args in cwd, under the default environment
+// plus extra "KEY=VALUE" entries (a later entry replaces an earlier one).
+RunResult Yulegrab(const std::vector<std::string>& args, const std::string& cwd = "",
+                   const std::vector<std::string>& extra_env = {});
+
+// Replaces or adds KEY=VALUE in env; "KEY" alone (no '=') removes KEY.
+void SetEnv(std::vector<std::string>& env, const std::string& entry);
+
+}  // namespace testsupport
