@@ -184,9 +184,10 @@ TEST(CaptureOutputTest, DrainsBothStreamsAtOnce) {
   // Either stream alone overfills a pipe many times over, and the order
   // (error, output, error) blocks a reader that drains one stream to its end
   // before looking at the other.
+  // A reader that deadlocks shows as a killed child after a minute, not a hang.
   const std::string script =
-      "head -c 4194304 /dev/zero >&2; yes 0123456789abcdef | head -c 8388608;"
-      "head -c 4194304 /dev/zero >&2";
+      "exec timeout -s KILL 60 sh -c 'head -c 4194304 /dev/zero >&2;"
+      "yes 0123456789abcdef | head -c 8388608; head -c 4194304 /dev/zero >&2'";
   std::string out;
   ASSERT_EQ(StatusText(Sh(script, &out)), "ok");
   ASSERT_EQ(out.size(), 8u << 20);

@@ -118,15 +118,19 @@ TEST(MakeDirectoriesTest, KeepsWhatItMadeBeforeAFailure) {
 
 TEST(ReplaceFileTest, CreatesANewFileUnderTheUmask) {
   TempDir tmp;
-  for (mode_t mask : {022, 077}) {
-    Umask m(mask);
-    const std::string path = tmp / ("day05//input" + std::to_string(mask));
-    MakeDirs(tmp / "day05");
+  MakeDirs(tmp / "day05");
+  const struct {
+    mode_t mask;
+    const char* name;
+  } cases[] = {{022, "input"}, {077, "problem"}};
+  for (const auto& c : cases) {
+    Umask m(c.mask);
+    const std::string path = tmp / ("day05//" + std::string(c.name));
     ASSERT_EQ(StatusText(platform::ReplaceFile(path, std::string("a\0b\n", 4), 0644)), "ok");
     EXPECT_EQ(ReadFile(path), std::string("a\0b\n", 4));
-    EXPECT_EQ(Lstat(path).st_mode & 07777, 0644u & ~mask);
+    EXPECT_EQ(Lstat(path).st_mode & 07777, 0644u & ~c.mask);
   }
-  EXPECT_EQ(Names(tmp / "day05"), (std::set<std::string>{"input18", "input63"}));
+  EXPECT_EQ(Names(tmp / "day05"), (std::set<std::string>{"input", "problem"}));
   ASSERT_EQ(StatusText(platform::ReplaceFile(tmp / "empty", "", 0644)), "ok");
   EXPECT_EQ(ReadFile(tmp / "empty"), "");
 }

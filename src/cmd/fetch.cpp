@@ -1,0 +1,55 @@
+#include "cmd/fetch.h"
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "helpers/helpers.h"
+#include "platform/child_process.h"
+#include "platform/file_system.h"
+
+namespace cmd {
+namespace {
+
+constexpr mode_t kDirectoryMode = 0750;
+constexpr mode_t kFileMode = 0644;
+
+// The command declares all three options; a missing one reads as false or 0.
+bool BoolOption(const cli::Command& cmd, std::string_view name) {
+  const cli::Option* option = cmd.FindOption(name);
+  return option != nullptr && option->bool_value();
+}
+
+int64_t IntOption(const cli::Command& cmd, std::string_view name) {
+  const cli::Option* option = cmd.FindOption(name);
+  return option != nullptr ? option->int_value() : 0;
+}
+
+}  // namespace
+
+platform::Status FetchDay(const FetchKind& kind, cli::Command& cmd) {
+  const bool force = BoolOption(cmd, "force");
+  const int64_t year = IntOption(cmd, "year");
+  const int64_t day = IntOption(cmd, "day");
+
+  // The day directory ends in "/", so the file's path holds two slashes.
+  const std::string dir = helpers::GetDayDirectory(year, day);
+  const std::string file = dir + "/" + std::string(kind.file_format_name);
+
+  // Anything but a clean "no such file or directory" might be the user's work.
+  if (!force && platform::StatErrno(file) != ENOENT) return platform::Error(std::string(kind.refusal));
+
+  if (platform::Status s = platform::MakeDirectories(dir, kDirectoryMode)) {
+    return platform::Error::Wrap("error creating directory: ", std::move(*s));
+  }
+
+  const std::string address = helpers::GetDayUrl(year, day) + std::string(kind.address_suffix);
+  std::string page;
+  if (platform::Status s = platform::RunCaptured(
+          "elinks", {std::string(kind.elinks_option), address}, &page)) {
+    return s;
+  }
+  return platform::ReplaceFile(file, page, kFileMode);
+}
+
+}  // namespace cmd

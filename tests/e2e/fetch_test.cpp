@@ -1,0 +1,329 @@
+// getinput and getproblem end to end, with a fake ELinks first on PATH.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/fake_elinks.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testsupport::Exists;
+using testsupport::FakeElinks;
+using testsupport::MakeDirs;
+using testsupport::ReadFile;
+using testsupport::RunOptions;
+using testsupport::RunResult;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+// Every byte value, so that nothing is added, dropped or translated.
+std::string AllBytes() {
+  std::string bytes;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+  }
+  return bytes;
+}
+
+std::string Pattern(size_t size, char seed) {
+  std::string out(size, '\0');
+  for (size_t i = 0; i < size; ++i) out[i] = static_cast<char>(seed + i * 7 + i / 4099);
+  return out;
+}
+
+// Every path under dir, and each file's content.
+std::vector<std::string> Tree(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    out.push_back(e.path().string());
+    if (e.is_regular_file()) out.push_back(ReadFile(e.path().string()));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st{};
+  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+class FetchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    umask(022);
+    MakeDirs(root_ + "/solutions/deep");
+    WriteFile(root_ + "/go.mod", "module puzzles\n");
+  }
+
+  // yulegrab run from a directory below the root, the fake first on PATH.
+  RunResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    RunOptions o;
+    o.args = args;
+    o.cwd = root_ + "/solutions/deep";
+    testsupport::SetEnv(o.env, "PATH=" + fake_.bin() + ":/usr/bin:/bin");
+    testsupport::SetEnv(o.env, fake_.EnvEntry());
+    for (const auto& e : env) testsupport::SetEnv(o.env, e);
+    return testsupport::Run(o);
+  }
+
+  // The report of a failed fetch: the message on the first line, the
+  // command's usage after it.
+  static void ExpectFailure(const RunResult& r, const std::string& message) {
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "Error: " + message + "\n") << r.err;
+    EXPECT_NE(r.err.find("\nUsage:\n"), std::string::npos) << r.err;
+  }
+
+  std::string Day(const std::string& rel) { return root_ + "/" + rel; }
+
+  TempDir tmp_;
+  std::string root_ = tmp_ / "puzzles";
+  FakeElinks fake_;
+};
+
+TEST_F(FetchTest, StoresWhatElinksPrintsForEachKindAndDay) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> argv;
+    std::string file;  // under the root
+  };
+  const Case cases[] = {
+      {{"getinput", "-y", "2024", "-d", "5"},
+       {"elinks", "-source", "https://adventofcode.com/2024/day/5/input"},
+       "2024/day05/input"},
+      {{"getproblem", "--year", "2024", "--day", "5"},
+       {"elinks", "-dump", "https://adventofcode.com/2024/day/5"},
+       "2024/day05/problem"},
+      {{"getinput", "-y", "2024", "-d", "0"},
+       {"elinks", "-source", "https://adventofcode.com/2024/day/0/input"},
+       "2024/day00/input"},
+      {{"getproblem", "-y", "2024", "-d", "-5"},
+       {"elinks", "-dump", "https://adventofcode.com/2024/day/-5"},
+       "2024/day-5/problem"},
+      {{"getinput", "-y", "1", "-d", "123", "extra", "words"},
+       {"elinks", "-source", "https://adventofcode.com/1/day/123/input"},
+       "1/day123/input"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    fake_.Reset();
+    fake_.SetOutput(AllBytes());
+    fake_.SetErrors("elinks noise before\n", "elinks noise after\n");
+    RunResult r = Run(c.args);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(fake_.Argv(), c.argv);
+    EXPECT_EQ(fake_.Cwd(), root_);
+    EXPECT_TRUE(fake_.InputWasNull());
+    EXPECT_EQ(ReadFile(Day(c.file)), AllBytes());
+    EXPECT_EQ(ModeOf(Day(c.file)), 0644u);
+    const std::string dir = Day(c.file.substr(0, c.file.rfind('/')));
+    EXPECT_EQ(ModeOf(dir), 0750u);
+    EXPECT_EQ(ModeOf(dir.substr(0, dir.rfind('/'))), 0750u);
+  }
+}
+
+TEST_F(FetchTest, FileIsNamedWithTwoSlashes) {
+  // The path in messages is the day directory, a slash and the name.
+  MakeDirs(Day("2024/day05/input"));
+  MakeDirs(Day("2024/day05/problem"));
+  fake_.SetOutput("x");
+  ExpectFailure(Run({"getinput", "-f", "-y", "2024", "-d", "5"}),
+                "open " + root_ + "/2024/day05//input: is a directory");
+  ExpectFailure(Run({"getproblem", "--force", "-y", "2024", "-d", "5"}),
+                "open " + root_ + "/2024/day05//problem: is a directory");
+
+  ASSERT_EQ(rmdir(Day("2024/day05/input").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/full", Day("2024/day05/input").c_str()), 0);
+  ExpectFailure(Run({"getinput", "-f", "-y", "2024", "-d", "5"}),
+                "write " + root_ + "/2024/day05//input: no space left on device");
+}
+
+TEST_F(FetchTest, ExistingEntryRefusesWithoutForce) {
+  MakeDirs(Day("2024/day05"));
+  WriteFile(Day("2024/day05/input"), "old input");
+  MakeDirs(Day("2024/day06/problem"));
+  WriteFile(Day("2023"), "a file where the year directory belongs");
+  MakeDirs(Day("2022"));
+  WriteFile(Day("2022/day05"), "a file where the day directory belongs");
+  struct Case {
+    std::vector<std::string> args;
+    std::string refusal;
+  };
+  const std::string input = "cowardly refusing to overwrite existing input (use -f to force)";
+  const std::string problem = "cowardly refusing to overwrite existing problem (use -f to force)";
+  const Case cases[] = {
+      {{"getinput", "-y", "2024", "-d", "5"}, input},
+      {{"getproblem", "-y", "2024", "-d", "6"}, problem},
+      {{"getinput", "-y", "2023", "-d", "5"}, input},
+      {{"getproblem", "-y", "2022", "-d", "5"}, problem},
+  };
+  fake_.SetOutput("new");
+  const std::vector<std::string> before = Tree(root_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[2]);
+    ExpectFailure(Run(c.args), c.refusal);
+    EXPECT_FALSE(fake_.Ran());
+  }
+  EXPECT_EQ(Tree(root_), before);
+  EXPECT_EQ(ReadFile(Day("2024/day05/input")), "old input");
+  // A directory that exists is no error for the other file.
+  RunResult r = Run({"getproblem", "-y", "2024", "-d", "5"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(ReadFile(Day("2024/day05/problem")), "new");
+}
+
+TEST_F(FetchTest, ForceRewritesAndAFailedRunKeepsTheOldContent) {
+  MakeDirs(Day("2024/day05"));
+  WriteFile(Day("2024/day05/input"), "old input, longer than what replaces it", 0600);
+  fake_.SetOutput("new");
+  RunResult r = Run({"getinput", "-f", "-y", "2024", "-d", "5"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(ReadFile(Day("2024/day05/input")), "new");
+  EXPECT_EQ(ModeOf(Day("2024/day05/input")), 0600u);
+
+  fake_.SetOutput("");
+  r = Run({"getinput", "--force", "-y", "2024", "-d", "5"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(ReadFile(Day("2024/day05/input")), "");
+  r = Run({"getproblem", "-y", "2024", "-d", "5"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(ReadFile(Day("2024/day05/problem")), "");
+
+  WriteFile(Day("2024/day05/input"), "old input");
+  fake_.SetOutput("partial output of a failed run");
+  fake_.SetErrors("secret elinks diagnostics\n", "");
+  fake_.SetExit(3);
+  r = Run({"getinput", "-f", "-y", "2024", "-d", "5"});
+  ExpectFailure(r, "exit status 3");
+  EXPECT_EQ(r.err.find("secret"), std::string::npos);
+  EXPECT_TRUE(fake_.Ran());
+  EXPECT_EQ(ReadFile(Day("2024/day05/input")), "old input");
+}
+
+TEST_F(FetchTest, ForceWithAFileWhereADirectoryBelongs) {
+  WriteFile(Day("2023"), "a file where the year directory belongs");
+  MakeDirs(Day("2022"));
+  WriteFile(Day("2022/day05"), "a file where the day directory belongs");
+  ExpectFailure(Run({"getinput", "-f", "-y", "2023", "-d", "5"}),
+                "error creating directory: mkdir " + root_ + "/2023: not a directory");
+  ExpectFailure(Run({"getproblem", "-f", "-y", "2022", "-d", "5"}),
+                "error creating directory: mkdir " + root_ + "/2022/day05/: file exists");
+  EXPECT_FALSE(fake_.Ran());
+  EXPECT_EQ(ReadFile(Day("2023")), "a file where the year directory belongs");
+}
+
+TEST_F(FetchTest, ElinksThatCannotBeRun) {
+  const std::string not_found = "exec: \"elinks\": executable file not found in $PATH";
+  const std::string relative =
+      "exec: \"elinks\": cannot run executable found relative to current directory";
+  MakeDirs(root_ + "/bin");
+  fake_.LinkAt(root_ + "/bin/elinks");
+  fake_.LinkAt(root_ + "/elinks");
+  TempDir bad;
+  WriteFile(bad / "elinks", "not a program\n", 0755);
+  struct Case {
+    std::string path_entry;  // "PATH" alone: unset
+    std::string message;
+  };
+  // The search runs in the root, where the relative entries find a fake.
+  const Case cases[] = {
+      {"PATH", not_found},
+      {"PATH=", not_found},
+      {"PATH=/nonexistent:" + tmp_.path(), not_found},
+      {"PATH=bin:" + fake_.bin(), relative},
+      {"PATH=/nonexistent::" + fake_.bin(), relative},
+      {"PATH=" + bad.path() + ":" + fake_.bin(),
+       "fork/exec " + bad.path() + "/elinks: exec format error"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.path_entry);
+    const std::string day = std::to_string(i + 1);
+    ExpectFailure(Run({"getinput", "-y", "2024", "-d", day}, {c.path_entry}), c.message);
+    EXPECT_FALSE(fake_.Ran());
+    // The day directory is made before the search, and stays.
+    EXPECT_EQ(ModeOf(Day("2024/day0" + day)), 0750u);
+    EXPECT_FALSE(Exists(Day("2024/day0" + day + "/input")));
+  }
+}
+
+TEST_F(FetchTest, ElinksKilledByASignal) {
+  MakeDirs(Day("2024/day05"));
+  WriteFile(Day("2024/day05/problem"), "old page");
+  struct Case {
+    int signal;
+    std::string message;
+  };
+  const Case cases[] = {
+      {SIGKILL, "signal: killed"},
+      {SIGSEGV, "signal: segmentation fault"},
+      {SIGTERM, "signal: terminated"},
+  };
+  fake_.SetOutput("half a page");
+  for (const Case& c : cases) {
+    fake_.SetSignal(c.signal);
+    ExpectFailure(Run({"getproblem", "-f", "-y", "2024", "-d", "5"}), c.message);
+    EXPECT_EQ(ReadFile(Day("2024/day05/problem")), "old page");
+  }
+}
+
+TEST_F(FetchTest, LargeOutputOnBothStreamsAtOnce) {
+  // Error, output, error: a reader that drains one stream to its end before
+  // the other blocks whichever order it picks. The fake gives up after a
+  // minute, which would show as "signal: alarm clock".
+  const std::string out = Pattern(8 << 20, 'a');
+  fake_.SetOutput(out);
+  fake_.SetErrors(Pattern(4 << 20, 'e'), Pattern(4 << 20, 'f'));
+  RunResult r = Run({"getinput", "-y", "2024", "-d", "5"});
+  EXPECT_EQ(r.exit_code, 0) << r.err.substr(0, 200);
+  EXPECT_EQ(r.err.size(), 0u);
+  const std::string stored = ReadFile(Day("2024/day05/input"));
+  EXPECT_EQ(stored.size(), out.size());
+  EXPECT_TRUE(stored == out);
+}
+
+TEST_F(FetchTest, UnwritableDayDirectoryStillTakesAWritableFile) {
+  // The temporary file cannot be made beside the input, so it is rewritten in place.
+  MakeDirs(Day("2024/day05"));
+  WriteFile(Day("2024/day05/input"), "old input");
+  fake_.SetOutput("new input");
+  RunOptions o;
+  o.args = {"getinput", "-f", "-y", "2024", "-d", "5"};
+  o.cwd = root_;
+  testsupport::SetEnv(o.env, "PATH=" + fake_.bin() + ":/usr/bin:/bin");
+  testsupport::SetEnv(o.env, fake_.EnvEntry());
+  if (geteuid() == 0) {
+    // Root may write anywhere: run as nobody, who owns the file but may not
+    // write into its directory.
+    if (!Exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv (util-linux) to drop root";
+    ASSERT_EQ(chmod(tmp_.path().c_str(), 0755), 0);
+    fake_.AllowAnyUser();
+    for (const std::string& p : {root_, Day("2024"), Day("2024/day05"), Day("2024/day05/input")}) {
+      ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0) << p;
+    }
+    o.args.insert(o.args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                                   YULEGRAB_BINARY});
+    o.program = "/usr/bin/setpriv";
+    o.argv0 = "setpriv";
+  }
+  ASSERT_EQ(chmod(Day("2024/day05").c_str(), 0555), 0);
+  RunResult r = testsupport::Run(o);
+  chmod(Day("2024/day05").c_str(), 0755);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(ReadFile(Day("2024/day05/input")), "new input");
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace testsupport {
+
+// FakeElinks stands in for ELinks in end-to-end runs. Its directory bin()
+// holds "elinks", a link to the running test program, which acts as the fake
+// instead of running tests when it finds the control directory in
+// YULEGRAB_FAKE_ELINKS (EnvEntry()). Being a real program, not a script, it
+// sees the argument vector exactly, argv[0] included. It records its argument
+// vector, working directory and standard input, writes the configured bytes
+// to standard error, standard output and standard error again, then exits
+// with the configured status or is killed by the configured signal.
+class FakeElinks {
+ public:
+  FakeElinks();
+
+  const std::string& bin() const { return bin_; }
+  // "YULEGRAB_FAKE_ELINKS=<control directory>"
+  std::string EnvEntry() const;
+  // Links another "elinks" to the fake at path.
+  void LinkAt(const std::string& path) const;
+
+  void SetOutput(const std::string& bytes) const;
+  void SetErrors(const std::string& before, const std::string& after) const;
+  void SetExit(int status) const;
+  void SetSignal(int signal) const;
+
+  // Forgets the settings and the records of earlier runs.
+  void Reset() const;
+  // Lets any user run the fake and leave its records (for runs that drop root).
+  void AllowAnyUser() const;
+
+  bool Ran() const;
+  std::vector<std::string> Argv() const;
+  std::string Cwd() const;
+  // Whether standard input was the null device.
+  bool InputWasNull() const;
+
+ private:
+  TempDir dir_;
+  std::string bin_;
+  std::string control_;
+};
+
+}  // namespace testsupport
