@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+enum class Shell { Bash, Zsh, Fish, PowerShell };
+
+// ComposeCompletionScript returns the completion script for one shell, made for
+// the program's name: it registers completion for that name and asks the
+// program's `__complete` request command for candidates, or `__completeNoDesc`
+// when descriptions are not wanted.
+std::string ComposeCompletionScript(Shell shell, std::string_view program, bool descriptions);
+
+}  // namespace cli

@@ -1,0 +1,109 @@
+# fish completion for @PROGRAM@
+#
+# Load it into the current shell with:  @PROGRAM@ completion fish | source
+# or save it as ~/.config/fish/completions/@PROGRAM@.fish.
+# Each completion asks `@PROGRAM@ @REQUEST@ <words> <current word>` for candidates; the
+# answer is one candidate per line ("name" or "name<TAB>description") and a last line ":N",
+# N being the directive bits: 1 error, 2 no space, 4 no file names, 8 filter file names by
+# the candidates as extensions, 16 directory names only, 32 keep the given order.
+
+function __@IDENT@_debug
+    if test -n "$BASH_COMP_DEBUG_FILE"
+        printf '%s\n' "$argv" >>"$BASH_COMP_DEBUG_FILE"
+    end
+end
+
+# Asks the program for the line before the cursor. Several entries below need the
+# answer within one completion, so it is kept until __@IDENT@_forget drops it.
+function __@IDENT@_request
+    set -l line (commandline -cp)
+    if set -q __@IDENT@_line; and test "$__@IDENT@_line" = "$line"
+        return 0
+    end
+    set -l words (commandline -opc)
+    set -l program (string replace -r '^~/' "$HOME/" -- $words[1])
+    set -e words[1]
+    set -l cur (commandline -ct)
+    set -l plain (string unescape -- "$cur" 2>/dev/null)
+    or set plain $cur
+    set -l request @REQUEST@ $words "$plain"
+    __@IDENT@_debug "========= completion of @PROGRAM@ ========="
+    __@IDENT@_debug "line: $line, current word: '$cur'"
+    __@IDENT@_debug "request: $program $request"
+
+    set -l out ($program $request 2>/dev/null)
+    set -l directive 1
+    if set -q out[1]; and string match -qr '^:[0-9]+$' -- $out[-1]
+        set directive (string sub -s 2 -- $out[-1])
+        set -e out[-1]
+    else
+        # No directive line: the program failed, so nothing it printed can be trusted.
+        set out
+    end
+    __@IDENT@_debug "directive: $directive, "(count $out)" line(s)"
+
+    set -g __@IDENT@_line $line
+    set -g __@IDENT@_word $cur
+    set -g __@IDENT@_directive $directive
+    set -g __@IDENT@_answer (string match -v -- '' $out)
+    return 0
+end
+
+function __@IDENT@_forget
+    set -e __@IDENT@_line
+    return 1
+end
+
+function __@IDENT@_bit --argument-names bit
+    test (math "bitand($__@IDENT@_directive, $bit)") -ne 0
+end
+
+# Fish's own file-name completion for a word, taken from a command that has no completions.
+function __@IDENT@_files --argument-names word
+    complete -C"__@IDENT@_no_such_command $word"
+end
+
+function __@IDENT@_candidates
+    set -l cur $__@IDENT@_word
+    set -l cands (string replace -r '\t.*' '' -- $__@IDENT@_answer)
+    if __@IDENT@_bit 1
+        return
+    end
+    if __@IDENT@_bit 8
+        set -l exts (string replace -r '^\.' '' -- $cands | string escape --style=regex | string join '|')
+        # Directories stay, to descend into.
+        __@IDENT@_files "$cur" | string match -r -- '^[^\t]*(?:/|\.(?:'$exts'))(?:\t.*)?$'
+        return
+    end
+    if __@IDENT@_bit 16
+        if test -n "$cands[1]"
+            set -l here $PWD
+            builtin cd $cands[1] 2>/dev/null; or return
+            __@IDENT@_files "$cur" | string match -r -- '^[^\t]*/(?:\t.*)?$'
+            builtin cd $here
+        else
+            __@IDENT@_files "$cur" | string match -r -- '^[^\t]*/(?:\t.*)?$'
+        end
+        return
+    end
+    if not set -q cands[1]
+        if not __@IDENT@_bit 4
+            __@IDENT@_files "$cur"
+        end
+        return
+    end
+    if __@IDENT@_bit 2; and test (count $cands) -eq 1
+        # Fish puts a blank after a single candidate; with a second one that only
+        # extends it, it inserts their shared part and stops there.
+        printf '%s\n' $__@IDENT@_answer[1] "$cands[1]."
+        return
+    end
+    printf '%s\n' $__@IDENT@_answer
+end
+
+complete -c @PROGRAM@ -e
+# Fish tries these entries in turn within one completion, newest first; the one defined
+# first ends the completion's shared answer whichever way the others run.
+complete -c @PROGRAM@ -n __@IDENT@_forget
+complete -c @PROGRAM@ -f -n '__@IDENT@_request; and not __@IDENT@_bit 32' -a '(__@IDENT@_candidates)'
+complete -c @PROGRAM@ -f -k -n '__@IDENT@_request; and __@IDENT@_bit 32' -a '(__@IDENT@_candidates)'

@@ -1,0 +1,90 @@
+#compdef @PROGRAM@
+# zsh completion for @PROGRAM@
+#
+# Load it into the current shell (after compinit) with:  source <(@PROGRAM@ completion zsh)
+# or save it as _@PROGRAM@ in a directory of $fpath before compinit runs.
+# Each completion asks `@PROGRAM@ @REQUEST@ <words> <current word>` for candidates; the
+# answer is one candidate per line ("name" or "name<TAB>description") and a last line ":N",
+# N being the directive bits: 1 error, 2 no space, 4 no file names, 8 filter file names by
+# the candidates as extensions, 16 directory names only, 32 keep the given order.
+
+__@IDENT@_debug() {
+    if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
+        print -r -- "$*" >>"$BASH_COMP_DEBUG_FILE"
+    fi
+}
+
+_@IDENT@() {
+    emulate -L zsh
+    local -a request lines cands described addopts exts
+    local program=${(Q)words[1]} out line directive=1
+    program=${program/#\~\//$HOME/}
+    # The words before the current one, unquoted, and the current word up to the cursor.
+    request=(@REQUEST@ "${(@Q)words[2,CURRENT-1]}" "${(Q)PREFIX}")
+    __@IDENT@_debug "========= completion of @PROGRAM@ ========="
+    __@IDENT@_debug "buffer: ${BUFFER-}, current word: '${PREFIX}'"
+    __@IDENT@_debug "request: $program ${request[*]}"
+
+    out=$("$program" "${request[@]}" 2>/dev/null)
+    lines=("${(@f)out}")
+    if [[ ${lines[-1]} == :<-> ]]; then
+        directive=${lines[-1]#:}
+        lines[-1]=()
+    else
+        # No directive line: the program failed, so nothing it printed can be trusted.
+        lines=()
+    fi
+    __@IDENT@_debug "directive: $directive, ${#lines} line(s)"
+
+    (( directive & 1 )) && return 1
+
+    for line in "${lines[@]}"; do
+        [[ -n $line ]] || continue
+        if [[ $line == *$'\t'* ]]; then
+            cands+=("${line%%$'\t'*}")
+            # _describe takes "name:description", with the colons of the name escaped.
+            described+=("${${line%%$'\t'*}//:/\\:}:${line#*$'\t'}")
+        else
+            cands+=("$line")
+            described+=("${line//:/\\:}")
+        fi
+    done
+
+    if (( directive & 8 )); then
+        exts=("${(@)cands#.}")
+        _files -g "*.(${(j:|:)${(@b)exts}})"
+        return
+    fi
+    if (( directive & 16 )); then
+        if (( ${#cands} )); then
+            _files -W "${cands[1]}" -/
+        else
+            _files -/
+        fi
+        return
+    fi
+    if (( ${#cands} == 0 )); then
+        (( directive & 4 )) && return 1
+        # An option's value after "=" is completed as a file name on its own.
+        [[ $PREFIX == -*=* ]] && compset -P '*='
+        _files
+        return
+    fi
+
+    (( directive & 2 )) && addopts+=(-S '')
+    if (( directive & 32 )); then
+        _describe -V '@PROGRAM@ completions' described "${addopts[@]}"
+    else
+        _describe '@PROGRAM@ completions' described "${addopts[@]}"
+    fi
+}
+
+# Autoloaded from $fpath this file is the body of _@PROGRAM@, which then completes at once;
+# sourced, it registers the function for the program's name.
+if [[ ${funcstack[1]-} == _@PROGRAM@ ]]; then
+    _@IDENT@ "$@"
+elif (( $+functions[compdef] )); then
+    compdef _@IDENT@ @PROGRAM@
+else
+    print -r -- "@PROGRAM@ completion: run 'autoload -U compinit; compinit' before loading this script" >&2
+fi
