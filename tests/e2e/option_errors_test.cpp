@@ -1,0 +1,58 @@
+// Every kind of command-line failure of the real command tree: the "Error:" line,
+// then the usage of the command that was selected, status 1, and no action run.
+#include <gtest/gtest.h>
+
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct Case {
+  std::vector<std::string> args;
+  std::string error_line;
+  std::string usage_of;  // the use line that the usage block shows
+};
+
+TEST(OptionErrorsTest, EachFailureNamesItsCauseAndShowsTheSelectedUsage) {
+  const Case cases[] = {
+      {{"getinput", "--bogus=1"}, "Error: unknown flag: --bogus", "  yulegrab getinput [flags]"},
+      {{"getinput", "-x"}, "Error: unknown shorthand flag: 'x' in -x", "  yulegrab getinput [flags]"},
+      {{"getinput", "-fx"}, "Error: unknown shorthand flag: 'x' in -x", "  yulegrab getinput [flags]"},
+      {{"getinput", "--day"}, "Error: flag needs an argument: --day", "  yulegrab getinput [flags]"},
+      {{"getinput", "-d"}, "Error: flag needs an argument: 'd' in -d", "  yulegrab getinput [flags]"},
+      {{"getproblem", "---day=3"}, "Error: bad flag syntax: ---day=3", "  yulegrab getproblem [flags]"},
+      {{"getinput", "-d", "08"},
+       "Error: invalid argument \"08\" for \"-d, --day\" flag: ParseInt: parsing \"08\": invalid syntax",
+       "  yulegrab getinput [flags]"},
+      {{"getinput", "-y", "99999999999999999999"},
+       "Error: invalid argument \"99999999999999999999\" for \"-y, --year\" flag: ParseInt: parsing "
+       "\"99999999999999999999\": value out of range",
+       "  yulegrab getinput [flags]"},
+      {{"getinput", "--force="},
+       "Error: invalid argument \"\" for \"-f, --force\" flag: ParseBool: parsing \"\": invalid syntax",
+       "  yulegrab getinput [flags]"},
+      {{"today", "-d", "5"}, "Error: unknown shorthand flag: 'd' in -d", "  yulegrab today [flags]"},
+      {{"session", "--session"}, "Error: flag needs an argument: --session", "  yulegrab session [flags]"},
+      {{"--session"}, "Error: flag needs an argument: --session", "  yulegrab [command]"},
+      {{"-f", "getinput"}, "Error: unknown shorthand flag: 'f' in -f", "  yulegrab [command]"},
+  };
+  testsupport::TempDir t;
+  testsupport::WriteFile(t / "go.mod", "");
+  for (const Case& c : cases) {
+    auto r = testsupport::Yulegrab(c.args, t.path());
+    EXPECT_EQ(r.exit_code, 1) << c.error_line;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.error_line);
+    EXPECT_NE(r.err.find("\nUsage:\n" + c.usage_of + "\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - 2), "\n\n") << "the report ends with an empty line";
+  }
+  EXPECT_FALSE(testsupport::Exists(t / "2024")) << "no failed command line may fetch anything";
+}
+
+TEST(OptionErrorsTest, UnknownCommandWordAfterAValueTakingShorthandRun) {
+  auto r = testsupport::Yulegrab({"-fd", "5", "getinput"}, "/");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "Error: unknown command \"5\" for \"yulegrab\"\nRun 'yulegrab --help' for usage.\n");
+}
+
+}  // namespace
