@@ -224,7 +224,9 @@ platform::Status AnswerRequest(Command& self, const Args& words, Io& io) {
     out += TrimSpace(line);
     out += '\n';
   }
-  out += ":" + std::to_string(a.directive) + "\n";
+  out += ':';
+  out += std::to_string(a.directive);
+  out += '\n';
   (void)io.out.Write(out);  // the shell reads what arrives; nothing to report
   (void)io.err.Write("Completion ended with directive: " + DirectiveNames(a.directive) + "\n");
   return {};

@@ -39,7 +39,8 @@ std::string OptionListing(const std::vector<Option*>& options) {
   for (const Option* o : options) {
     if (!o->hidden()) width = std::max(width, LeftPart(*o).size());
   }
-  const std::string continuation = "\n" + std::string(width + 3, ' ');
+  std::string continuation(width + 4, ' ');
+  continuation[0] = '\n';
   std::string out;
   for (const Option* o : options) {
     if (o->hidden()) continue;
