@@ -88,7 +88,8 @@ void SessionCookieMatcher::FieldBytes(std::string_view bytes) {
 }
 
 void SessionCookieMatcher::EndField() {
-  if ((field_ == 0 && field_size_ != kName.size()) || (field_ == 2 && field_size_ != host_.size())) {
+  if ((field_ == 0 && field_size_ != kName.size()) ||
+      (field_ == 2 && field_size_ != host_.size())) {
     dead_ = true;
   }
   ++field_;

@@ -48,7 +48,8 @@ bool ReadLines(const std::string& path, LineSink& sink, std::size_t chunk_size) 
     const char* p = buf.get();
     const char* const end = p + n;
     while (p < end) {
-      const auto* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      const auto* nl =
+          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
       if (nl == nullptr) {
         sink.Piece(std::string_view(p, static_cast<std::size_t>(end - p)), false);
         break;

@@ -46,8 +46,8 @@ std::vector<LineCase> LineCases() {
   return {
       {"real ELinks line", kElinksLine, "53616c7465645f5f"},
       {"real ELinks line with its line feed", kElinksLine + "\n", "53616c7465645f5f"},
-      {"CRLF keeps the carriage return in field eight", "session\tv\tadventofcode.com\t/\td\t1\t0\t0\r\n",
-       "v"},
+      {"CRLF keeps the carriage return in field eight",
+       "session\tv\tadventofcode.com\t/\td\t1\t0\t0\r\n", "v"},
       {"seven fields", "session\tv\tadventofcode.com\t/\td\t1\t0", std::nullopt},
       {"nine fields", "session\tv\tadventofcode.com\t/\td\t1\t0\t0\t", std::nullopt},
       {"eight empty fields after the first three", "session\tv\tadventofcode.com\t\t\t\t\t", "v"},
@@ -69,10 +69,12 @@ std::vector<LineCase> LineCases() {
        "session\tsecond\tadventofcode.com\t/\td\t1\t0\t0\n",
        "second"},
       {"a later empty value wins",
-       "session\tfirst\tadventofcode.com\t/\td\t1\t0\t0\nsession\t\tadventofcode.com\t/\td\t1\t0\t0",
+       "session\tfirst\tadventofcode.com\t/\td\t1\t0\t0\nsession\t\tadventofcode.com\t/"
+       "\td\t1\t0\t0",
        ""},
       {"a later non-matching line changes nothing",
-       "session\tfirst\tadventofcode.com\t/\td\t1\t0\t0\nsession\tsecond\tadventofcode.com\t/\td\t1\t0",
+       "session\tfirst\tadventofcode.com\t/\td\t1\t0\t0\nsession\tsecond\tadventofcode.com\t/"
+       "\td\t1\t0",
        "first"},
       {"state does not leak from a long rejected line",
        std::string("session\tv\tadventofcode.com\t/\td\t1\t0\t0\t\t\t\n") +
@@ -119,7 +121,8 @@ TEST(SessionCookieMatcher, AnyPieces) {
 TEST(FindSessionCookie, FilesInOrderForEveryChunkSize) {
   TempDir dir;
   const std::string line_a = "session\tfrom-a\tadventofcode.com\t/\td\t1\t0\t0\r\n";
-  const std::string line_b = "x\ty\n" + std::string("session\tfrom-b\tadventofcode.com\t/\td\t1\t0\t0");
+  const std::string line_b =
+      "x\ty\n" + std::string("session\tfrom-b\tadventofcode.com\t/\td\t1\t0\t0");
   WriteFile(dir / "a", "# ELinks cookies\n" + line_a + "other\tline\n");
   WriteFile(dir / "b", line_b);
   WriteFile(dir / "none", "session\tz\texample.org\t/\td\t1\t0\t0\n");

@@ -29,6 +29,7 @@ struct DirsCase {
 
 TEST(ConfigDirs, Table) {
   const std::optional<std::string> none;
+  // clang-format off
   const DirsCase cases[] = {
       {"nothing set", none, none, "/home/u", true,
        {"/home/u/.config/elinks", "/etc/xdg/elinks", "/etc/elinks"}},
@@ -57,6 +58,7 @@ TEST(ConfigDirs, Table) {
       {"empty config dirs is unset", "/c", "", none, false,
        {"/c/elinks", "/etc/xdg/elinks", "/etc/elinks"}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     bool asked = false;
     ConfigDirSources sources{c.config_home, c.config_dirs, [&] {

@@ -40,8 +40,7 @@ TEST(ConfigRegistry, Precedence) {
       {"env ignored until switched on", std::nullopt, std::nullopt, "env", false, "def", "def"},
       {"default", std::nullopt, std::nullopt, std::nullopt, true, "def", "def"},
       {"nothing reads empty", std::nullopt, std::nullopt, std::nullopt, true, std::nullopt, ""},
-      {"env without any other entry", std::nullopt, std::nullopt, "env", true, std::nullopt,
-       "env"},
+      {"env without any other entry", std::nullopt, std::nullopt, "env", true, std::nullopt, "env"},
   };
   for (const auto& c : cases) {
     std::map<std::string, std::string> vars;

@@ -83,8 +83,9 @@ TEST(ReadLines, PassesOverWhatIsNotARegularFile) {
   testsupport::MakeDirs(dir / "subdir");
   WriteFile(dir / "file", "x\n");
   const std::string paths[] = {
-      dir / "fifo",    dir / "zero",    dir / "fifo-link", dir / "dangling", dir / "subdir",
-      dir / "missing", dir / "file/x",  "/dev/null",       "",
+      dir / "fifo",     dir / "zero",   dir / "fifo-link",
+      dir / "dangling", dir / "subdir", dir / "missing",
+      dir / "file/x",   "/dev/null",    "",
   };
   const auto start = std::chrono::steady_clock::now();
   for (const auto& path : paths) {
