@@ -17,17 +17,14 @@ std::vector<std::string> NoCandidates(Command&, const Args&, std::string_view, i
 
 // Replaces every "%[1]s" in format with name.
 std::string Fill(std::string_view format, std::string_view name) {
-  std::string out;
   constexpr std::string_view kMark = "%[1]s";
-  for (size_t i = 0; i < format.size();) {
-    if (format.compare(i, kMark.size(), kMark) == 0) {
-      out += name;
-      i += kMark.size();
-    } else {
-      out += format[i++];
-    }
+  std::string out;
+  out.reserve(format.size() + 4 * name.size());
+  for (size_t at; (at = format.find(kMark)) != std::string_view::npos;) {
+    out.append(format.substr(0, at)).append(name);
+    format.remove_prefix(at + kMark.size());
   }
-  return out;
+  return out.append(format);
 }
 
 struct ShellSpec {
