@@ -37,7 +37,9 @@ platform::Status FetchDay(const FetchKind& kind, cli::Command& cmd) {
   const std::string file = dir + "/" + std::string(kind.file_format_name);
 
   // Anything but a clean "no such file or directory" might be the user's work.
-  if (!force && platform::StatErrno(file) != ENOENT) return platform::Error(std::string(kind.refusal));
+  if (!force && platform::StatErrno(file) != ENOENT) {
+    return platform::Error(std::string(kind.refusal));
+  }
 
   if (platform::Status s = platform::MakeDirectories(dir, kDirectoryMode)) {
     return platform::Error::Wrap("error creating directory: ", std::move(*s));

@@ -78,7 +78,7 @@ bool CreateTemporary(const std::string& path, mode_t mode, Temporary* tmp) {
 // Makes the rename itself durable. Best effort: the data is already safe.
 void SyncDirectory(const std::string& path) {
   std::string dir = DirectoryPart(path);
-  if (dir.empty()) dir = ".";
+  if (dir.empty()) dir.assign(1, '.');  // not = ".": g++ 12 warns falsely (-Wrestrict)
   UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.valid()) ::fsync(fd.get());
 }
@@ -163,7 +163,11 @@ Status WriteFileInPlace(const std::string& path, std::string_view data, mode_t m
 Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode) {
   struct stat st;
   const bool exists = ::lstat(path.c_str(), &st) == 0;
-  if (exists ? S_ISREG(st.st_mode) : errno == ENOENT) {
+  // A file that may not be written keeps refusing, as opening it would.
+  const bool replaceable =
+      exists ? S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0
+             : errno == ENOENT;
+  if (replaceable) {
     Status error;
     switch (ReplaceByRename(path, data, mode, exists ? &st : nullptr, &error)) {
       case Outcome::kDone:

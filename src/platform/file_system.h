@@ -24,8 +24,9 @@ Status MakeDirectories(const std::string& path, mode_t mode);
 // in the same directory, is flushed to disk and renamed over path; an existing
 // file's permission bits and owner are carried over where this process may
 // set them, and a new file gets mode under the umask. When path is a symbolic
-// link or another kind of entry, or when that route is closed (no temporary
-// file can be made in the directory, or the rename is refused), path is opened
+// link or another kind of entry, or a file this process may not write, or when
+// that route is closed (no temporary file can be made in the directory, or the
+// rename is refused), path is opened
 // for writing with truncation and written in place, so a link keeps pointing
 // where it did and a directory gives "open ...: is a directory".
 // Errors name path exactly as given: "write <path>: no space left on device".

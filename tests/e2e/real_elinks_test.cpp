@@ -62,7 +62,9 @@ const char kPage[] =
 
 TEST(RealElinksTest, FetchesInputAndProblemOverHttps) {
   for (const char* tool : {"/usr/bin/elinks", "/usr/bin/openssl", "/usr/bin/python3"}) {
-    if (!Exists(tool)) GTEST_SKIP() << tool << " is not installed (packages elinks, openssl, python3)";
+    if (!Exists(tool)) {
+      GTEST_SKIP() << tool << " is not installed (packages elinks, openssl, python3)";
+    }
   }
   const std::string why = testsupport::EnterPrivateNamespaces(true);
   if (!why.empty()) GTEST_SKIP() << "cannot make private namespaces: " << why;
@@ -103,7 +105,8 @@ TEST(RealElinksTest, FetchesInputAndProblemOverHttps) {
   WriteFile(t / "puzzles/go.mod", "module puzzles\n");
   const std::vector<std::string> env{"HOME=" + (t / "home")};
 
-  RunResult input = testsupport::Yulegrab({"getinput", "-y", "2024", "-d", "5"}, t / "puzzles", env);
+  RunResult input =
+      testsupport::Yulegrab({"getinput", "-y", "2024", "-d", "5"}, t / "puzzles", env);
   EXPECT_EQ(input.exit_code, 0) << input.err;
   EXPECT_EQ(input.out, "");
   EXPECT_EQ(input.err, "");

@@ -58,8 +58,8 @@ TEST(CaptureOutputTest, KeepsStandardOutputExactly) {
   TempDir tmp;
   WriteFile(tmp / "bytes", bytes);
   // Standard error is read and dropped, standard output is kept byte for byte.
-  ASSERT_EQ(StatusText(Sh("echo noise >&2; cat \"$1\"; echo more noise >&2", &out, {tmp / "bytes"})),
-            "ok");
+  const std::string script = "echo noise >&2; cat \"$1\"; echo more noise >&2";
+  ASSERT_EQ(StatusText(Sh(script, &out, {tmp / "bytes"})), "ok");
   EXPECT_EQ(out, bytes);
 
   ASSERT_EQ(StatusText(Sh("true", &out)), "ok");
@@ -80,9 +80,9 @@ TEST(CaptureOutputTest, ChildSeesNullInputOurEnvironmentAndDirectory) {
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   std::string out;
-  ASSERT_EQ(StatusText(Sh("readlink /proc/self/fd/0; printf '%s\\n' \"$YULEGRAB_CHILD_TEST\"; pwd -P",
-                          &out)),
-            "ok");
+  const std::string script =
+      "readlink /proc/self/fd/0; printf '%s\\n' \"$YULEGRAB_CHILD_TEST\"; pwd -P";
+  ASSERT_EQ(StatusText(Sh(script, &out)), "ok");
   unsetenv("YULEGRAB_CHILD_TEST");
   char* real = realpath(cwd, nullptr);
   EXPECT_EQ(out, "/dev/null\nvalue with spaces\n" + std::string(real) + "\n");

@@ -1,10 +1,13 @@
 #include "platform/file_system.h"
 
 #include <dirent.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -48,6 +51,34 @@ std::set<std::string> Names(const std::string& dir) {
   }
   closedir(d);
   return names;
+}
+
+void OpenToAll(const std::string& dir) { ASSERT_EQ(chmod(dir.c_str(), 0777), 0); }
+
+// Runs f where permission checks apply: here when this process is not root,
+// else in a child process that has become the user nobody. Returns f's text.
+std::string Unprivileged(const std::function<std::string()>& f) {
+  if (geteuid() != 0) return f();
+  int fds[2];
+  if (pipe(fds) != 0) return "pipe failed";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+    const std::string text = f();
+    const bool written = write(fds[1], text.data(), text.size()) == ssize_t(text.size());
+    _exit(written ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string text;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) text.append(buf, size_t(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the unprivileged child failed";
+  return text;
 }
 
 TEST(StatErrnoTest, GivesTheQueryResult) {
@@ -106,13 +137,15 @@ TEST(MakeDirectoriesTest, NamesTheDirectoryThatFailed) {
 }
 
 TEST(MakeDirectoriesTest, KeepsWhatItMadeBeforeAFailure) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission checks do not apply to root";
   TempDir tmp;
-  MakeDirs(tmp / "w");
-  ASSERT_EQ(StatusText(platform::MakeDirectories(tmp / "w/a/", 0750)), "ok");
-  chmod((tmp / "w/a").c_str(), 0500);
-  EXPECT_EQ(StatusText(platform::MakeDirectories(tmp / "w/a/b/c/", 0750)),
-            "mkdir " + (tmp / "w/a/b") + ": permission denied");
+  OpenToAll(tmp.path());
+  const std::string got = Unprivileged([&] {
+    MakeDirs(tmp / "w");
+    platform::Status made = platform::MakeDirectories(tmp / "w/a/", 0750);
+    chmod((tmp / "w/a").c_str(), 0500);
+    return StatusText(made) + "; " + StatusText(platform::MakeDirectories(tmp / "w/a/b/c/", 0750));
+  });
+  EXPECT_EQ(got, "ok; mkdir " + (tmp / "w/a/b") + ": permission denied");
   EXPECT_TRUE(Exists(tmp / "w/a"));
 }
 
@@ -197,16 +230,30 @@ TEST(ReplaceFileTest, ReportsFailuresNamingThePathAsGiven) {
   EXPECT_EQ(Names(tmp / "full"), std::set<std::string>{"input"});
 }
 
-TEST(ReplaceFileTest, WritesInPlaceWhenNoTemporaryFileCanBeMade) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission checks do not apply to root; the end-to-end "
-                                      "tests cover this as an unprivileged user";
+TEST(ReplaceFileTest, ReadOnlyFileStillRefuses) {
+  // The directory would allow a rename; the file itself says no.
   TempDir tmp;
+  OpenToAll(tmp.path());
+  WriteFile(tmp / "input", "protected", 0444);
+  const std::string got =
+      Unprivileged([&] { return StatusText(platform::ReplaceFile(tmp / "input", "new", 0644)); });
+  EXPECT_EQ(got, "open " + (tmp / "input") + ": permission denied");
+  EXPECT_EQ(ReadFile(tmp / "input"), "protected");
+}
+
+TEST(ReplaceFileTest, WritesInPlaceWhenNoTemporaryFileCanBeMade) {
+  TempDir tmp;
+  OpenToAll(tmp.path());
   MakeDirs(tmp / "day05");
   WriteFile(tmp / "day05/input", "old");
+  chmod((tmp / "day05/input").c_str(), 0666);
   chmod((tmp / "day05").c_str(), 0555);
-  EXPECT_EQ(StatusText(platform::ReplaceFile(tmp / "day05//input", "new", 0644)), "ok");
+  EXPECT_EQ(Unprivileged([&] {
+              return StatusText(platform::ReplaceFile(tmp / "day05//input", "new", 0644));
+            }),
+            "ok");
   EXPECT_EQ(ReadFile(tmp / "day05/input"), "new");
-  chmod((tmp / "day05").c_str(), 0755);
+  EXPECT_EQ(Names(tmp / "day05"), std::set<std::string>{"input"});
 }
 
 }  // namespace
