@@ -14,8 +14,8 @@ __@IDENT@_debug() {
     fi
 }
 
+# Completion widgets run this with the options that compinit chose; it relies on no others.
 _@IDENT@() {
-    emulate -L zsh
     local -a request lines cands described addopts exts
     local program=${(Q)words[1]} out line directive=1
     program=${program/#\~\//$HOME/}
@@ -51,13 +51,20 @@ _@IDENT@() {
     done
 
     if (( directive & 8 )); then
-        exts=("${(@)cands#.}")
-        _files -g "*.(${(j:|:)${(@b)exts}})"
+        exts=("${(@b)${(@)cands#.}}")
+        # A lone group at the end of a pattern would be taken for glob qualifiers.
+        if (( ${#exts} == 1 )); then
+            _files -g "*.${exts[1]}"
+        else
+            _files -g "*.(${(j:|:)exts})"
+        fi
         return
     fi
     if (( directive & 16 )); then
         if (( ${#cands} )); then
-            _files -W "${cands[1]}" -/
+            # -W takes the name of an array of directories to look in.
+            local -a folder=("${cands[1]}")
+            _files -W folder -/
         else
             _files -/
         fi

@@ -1,0 +1,208 @@
+# Drives the bash completion script in bash itself, once with bash-completion loaded
+# and once without it: the registered function runs with COMP_WORDS, COMP_CWORD,
+# COMP_LINE and COMP_POINT set as readline sets them, and COMPREPLY and the compopt
+# calls are checked. Directive bits that yulegrab never sends are checked against
+# fakeprog, whose script comes from the same template.
+
+# The two runs happen in subshells so that neither sees what the other loaded.
+# shellcheck disable=SC2031
+# shellcheck source=tests/shell/completion_lib.bash
+source "$(dirname "${BASH_SOURCE[0]}")/completion_lib.bash"
+completion_setup bash
+bash_completion=/usr/share/bash-completion/bash_completion
+if [[ ! -r $bash_completion ]]; then
+    echo "SKIP: bash-completion is not installed"
+    exit 77
+fi
+
+mkdir -p "$work/cwd/notes" "$work/cwd/docs/sub1" "$work/cwd/docs/sub2"
+touch "$work/cwd/2020.txt" "$work/cwd/data.json" "$work/cwd/docs/readme.md"
+cd "$work/cwd" || exit 2
+
+# compopt only works inside a completion that readline started; record its calls instead.
+# shellcheck disable=SC2317 # called by the completion script
+compopt() {
+    local IFS=' '
+    compopts+=("$*")
+}
+
+# complete_line LINE [WORD...]: completes LINE with the cursor at its end (or at the
+# column in $point) through the function registered for its first word. The words are
+# those readline makes; by default LINE split at blanks, plus an empty one after a blank.
+complete_line() {
+    COMP_LINE=$1
+    COMP_POINT=${point:-${#1}}
+    shift
+    if (($# > 0)); then
+        COMP_WORDS=("$@")
+    else
+        read -ra COMP_WORDS <<<"$COMP_LINE"
+        [[ $COMP_LINE == *' ' ]] && COMP_WORDS+=("")
+    fi
+    COMP_CWORD=${cword:-$((${#COMP_WORDS[@]} - 1))}
+    COMP_TYPE=${type:-9}
+    COMPREPLY=()
+    compopts=()
+    local spec function
+    spec=$(complete -p "${COMP_WORDS[0]}")
+    function=${spec#*-F }
+    function=${function%% *}
+    "$function" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+}
+
+# The entries with their padding cut off, one a line.
+reply() {
+    local entry
+    for entry in "${COMPREPLY[@]}"; do
+        printf '%s\n' "${entry%"${entry##*[! ]}"}"
+    done
+}
+
+sorted_reply() {
+    reply | LC_ALL=C sort
+}
+
+widths() {
+    local entry
+    for entry in "${COMPREPLY[@]}"; do
+        printf '%s\n' "${#entry}"
+    done | sort -u
+}
+
+run_cases() {
+    local mode=$1
+    COLUMNS=100
+    source <(yulegrab completion bash)
+    check "$mode: registered for yulegrab" \
+        "complete -o default -F __yulegrab_complete yulegrab" "$(complete -p yulegrab)"
+
+    complete_line "yulegrab "
+    check "$mode: root commands with descriptions" \
+        "completion  (Generate the autocompletion script for the specified shell)
+getinput  (Retrieve the 'input' file for a day's puzzle.)
+getproblem  (Retrieve a formatted version of the given day's problem.)
+help  (Help about any command)
+session  (Echo out your Advent of Code session token)
+today  (Echo the current day's problem directory)" "$(reply)"
+    check "$mode: entries padded to one a line" "99" "$(widths)"
+    check "$mode: root directive 4 turns off file names" "+o default" "${compopts[*]}"
+
+    complete_line "yulegrab get"
+    check "$mode: get" "getinput  (Retrieve the 'input' file for a day's puzzle.)
+getproblem  (Retrieve a formatted version of the given day's problem.)" "$(reply)"
+
+    complete_line "yulegrab getinput --y"
+    check "$mode: single option inserted bare" "--year" "$(printf '%s\n' "${COMPREPLY[@]}")"
+
+    complete_line "yulegrab help c"
+    check "$mode: help topic" "completion" "$(printf '%s\n' "${COMPREPLY[@]}")"
+
+    complete_line "yulegrab completion "
+    check "$mode: shells" "bash  (Generate the autocompletion script for bash)
+fish  (Generate the autocompletion script for fish)
+powershell  (Generate the autocompletion script for powershell)
+zsh  (Generate the autocompletion script for zsh)" "$(reply)"
+
+    complete_line "yulegrab getinput --"
+    check "$mode: long options, inherited first" "--session --day --force --help --year" \
+        "$(reply | sed 's/  (.*//' | xargs)"
+
+    complete_line "yulegrab getinput --year "
+    check "$mode: option value falls back to file names" $'2020.txt\ndata.json\ndocs\nnotes' "$(sorted_reply)"
+    check "$mode: file names are quoted as file names" "-o filenames" "${compopts[*]}"
+
+    # Readline splits "--year=" into "--year" and "="; the program must still get one word.
+    : >"$work/debug"
+    BASH_COMP_DEBUG_FILE=$work/debug complete_line "yulegrab getinput --year=2" \
+        yulegrab getinput --year = 2
+    check "$mode: value after = completes the file name part" "2020.txt" "$(sorted_reply)"
+    check "$mode: debug file names the request" "request: yulegrab __complete getinput --year=2" \
+        "$(grep '^request:' "$work/debug")"
+
+    point=12 cword=1 complete_line "yulegrab get extra" yulegrab get extra
+    check "$mode: cursor inside the line completes the word before it" $'getinput\ngetproblem' \
+        "$(reply | sed 's/  (.*//')"
+
+    type=37 complete_line "yulegrab get"
+    check "$mode: menu completion gets bare candidates" $'getinput\ngetproblem' \
+        "$(printf '%s\n' "${COMPREPLY[@]}")"
+
+    source <(yulegrab completion bash --no-descriptions)
+    complete_line "yulegrab get"
+    check "$mode: --no-descriptions" $'getinput\ngetproblem' "$(printf '%s\n' "${COMPREPLY[@]}")"
+
+    fake_script "$work/fake.bash" bash
+    source "$work/fake.bash"
+
+    fake_answer "sub|a sub command" "--flag|a flag" ":4"
+    complete_line "fakeprog one --two "
+    check "$mode: request words and empty current word" $'[__complete]\n[one]\n[--two]\n[]' "$(fake_args)"
+    check "$mode: no sorting asked for by default" "+o default" "${compopts[*]}"
+
+    fake_answer "alpha|the first" ":2"
+    complete_line "fakeprog a"
+    check "$mode: bit 2 no space" "alpha" "$(printf '%s\n' "${COMPREPLY[@]}")"
+    check "$mode: bit 2 sets nospace and keeps file names" "-o nospace" "${compopts[*]}"
+
+    fake_answer zeta alpha mid ":36"
+    complete_line "fakeprog "
+    check "$mode: bit 32 keeps the order" $'zeta\nalpha\nmid' "$(printf '%s\n' "${COMPREPLY[@]}")"
+    check "$mode: bit 32 sets nosort" "-o nosort|+o default" "$(IFS='|'; echo "${compopts[*]}")"
+
+    fake_answer ":4"
+    complete_line "fakeprog d"
+    check "$mode: bit 4 with nothing offers nothing" "0" "${#COMPREPLY[@]}"
+
+    fake_answer ":0"
+    complete_line "fakeprog d"
+    check "$mode: directive 0 with nothing offers file names" $'data.json\ndocs' "$(sorted_reply)"
+
+    fake_answer json ":8"
+    complete_line "fakeprog "
+    check "$mode: bit 8 offers files with the extensions and directories" $'data.json\ndocs\nnotes' \
+        "$(sorted_reply)"
+    fake_answer .txt md ":8"
+    complete_line "fakeprog docs/"
+    check "$mode: bit 8 with several extensions, dotted or not" $'docs/readme.md\ndocs/sub1\ndocs/sub2' \
+        "$(sorted_reply)"
+
+    fake_answer ":16"
+    complete_line "fakeprog "
+    check "$mode: bit 16 offers directories only" $'docs\nnotes' "$(sorted_reply)"
+    fake_answer docs ":16"
+    complete_line "fakeprog s"
+    check "$mode: bit 16 looks in the named directory" $'sub1\nsub2' "$(sorted_reply)"
+
+    fake_answer "alpha|the first" ":1"
+    complete_line "fakeprog "
+    check "$mode: bit 1 offers nothing" "0|+o default" "${#COMPREPLY[@]}|${compopts[*]}"
+
+    fake_answer "alpha" "beta"
+    complete_line "fakeprog "
+    check "$mode: an answer without directive offers nothing" "0" "${#COMPREPLY[@]}"
+
+    # Readline replaces only the text after the last ":" of the word.
+    fake_answer "host:port|an address" "host:path|a path" ":4"
+    complete_line "fakeprog host:p" fakeprog host : p
+    check "$mode: candidates cut after the colon" $'[__complete]\n[host:p]' "$(fake_args)"
+    check "$mode: colon word" $'port  (an address)\npath  (a path)' "$(reply)"
+
+    COLUMNS=30
+    fake_answer "alpha|a description far too long to fit" "beta|short" ":4"
+    complete_line "fakeprog "
+    check "$mode: long descriptions are cut to the width" $'alpha  (a description far...)\nbeta  (short)' "$(reply)"
+    check "$mode: cut entries still fill the line" "29" "$(widths)"
+}
+
+# Each run counts its failures in its own subshell and reports whether any happened.
+(
+    source "$bash_completion"
+    run_cases "with bash-completion"
+    exit $((failures > 0))
+) 2>"$work/stderr.with" || failures=$((failures + 1))
+(
+    run_cases "plain bash"
+    exit $((failures > 0))
+) 2>"$work/stderr.plain" || failures=$((failures + 1))
+check "nothing on stderr" "" "$(cat "$work/stderr.with" "$work/stderr.plain")"
+finish

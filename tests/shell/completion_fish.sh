@@ -1,0 +1,195 @@
+# Drives the fish completion script in fish itself: `yulegrab completion fish | source`,
+# then `complete -C LINE` lists what fish offers for LINE, candidate and description.
+# Directive bits that yulegrab never sends are checked against fakeprog, whose script
+# comes from the same template.
+
+# shellcheck source=tests/shell/completion_lib.bash
+source "$(dirname "${BASH_SOURCE[0]}")/completion_lib.bash"
+completion_setup fish
+
+mkdir -p "$work/cwd/notes" "$work/cwd/docs/sub1" "$work/cwd/docs/sub2"
+touch "$work/cwd/2020.txt" "$work/cwd/data.json" "$work/cwd/docs/readme.md"
+cd "$work/cwd" || exit 2
+fake_script "$work/fake.fish" fish
+
+# offers LOAD LINE...: loads a script with the fish command LOAD, then prints what fish
+# offers for each LINE in turn, all in one fish, with a line "--" after each.
+offers() {
+    # shellcheck disable=SC2016 # fish code, expanded by fish
+    fish --no-config -c '
+        eval $argv[1]
+        for line in $argv[2..-1]
+            complete -C"$line"
+            echo --
+        end' -- "$@"
+}
+
+yulegrab_offers() {
+    offers "yulegrab completion fish | source" "$1" | sed '$d'
+}
+
+fake_offers() {
+    offers "source $work/fake.fish" "$1" | sed '$d'
+}
+
+names() {
+    cut -f1 | xargs
+}
+
+tab=$'\t'
+
+check "root commands" "completion${tab}Generate the autocompletion script for the specified shell
+getinput${tab}Retrieve the 'input' file for a day's puzzle.
+getproblem${tab}Retrieve a formatted version of the given day's problem.
+help${tab}Help about any command
+session${tab}Echo out your Advent of Code session token
+today${tab}Echo the current day's problem directory" "$(yulegrab_offers "yulegrab ")"
+
+check "get" "getinput${tab}Retrieve the 'input' file for a day's puzzle.
+getproblem${tab}Retrieve a formatted version of the given day's problem." "$(yulegrab_offers "yulegrab get")"
+
+check "single option" "--year${tab}Specify a year to get the input file for." \
+    "$(yulegrab_offers "yulegrab getinput --y")"
+
+check "options: what the request answers" \
+    "$(yulegrab __complete getinput - 2>/dev/null | sed '$d' | LC_ALL=C sort)" \
+    "$(yulegrab_offers "yulegrab getinput -" | LC_ALL=C sort)"
+
+check "help topic" "completion${tab}Generate the autocompletion script for the specified shell" \
+    "$(yulegrab_offers "yulegrab help c")"
+
+check "shells" "bash fish powershell zsh" "$(yulegrab_offers "yulegrab completion " | names)"
+
+check "option value falls back to file names" "2020.txt data.json docs/ notes/" \
+    "$(yulegrab_offers "yulegrab getinput --year " | names)"
+check "value after = completes the file name part" "--year=2020.txt" \
+    "$(yulegrab_offers "yulegrab getinput --year=2" | names)"
+
+check "--no-descriptions" "getinput
+getproblem" "$(offers "yulegrab completion fish --no-descriptions | source" "yulegrab get" | sed '$d')"
+
+: >"$work/debug"
+BASH_COMP_DEBUG_FILE=$work/debug yulegrab_offers "yulegrab getinput --ye" >/dev/null
+check "debug file names the request" "request: yulegrab __complete getinput --ye" \
+    "$(grep '^request:' "$work/debug")"
+
+fake_answer "sub|a sub command" ":4"
+fake_offers "fakeprog one --two " >/dev/null
+check "request words and empty current word" $'[__complete]\n[one]\n[--two]\n[]' "$(fake_args)"
+check "one request per completion" "1" "$(fake_calls)"
+fake_offers "fakeprog 'a b' c\\ d e" >/dev/null
+check "words reach the program unquoted" $'[__complete]\n[a b]\n[c d]\n[e]' "$(fake_args)"
+
+# The answer of one completion must not be reused by the next one on the same line.
+fake_answer "first" ":4"
+# shellcheck disable=SC2016 # fish code, expanded by fish
+check "a new completion on the same line asks again" $'first\nsecond' "$(fish --no-config -c '
+    source $argv[1]
+    complete -C"fakeprog "
+    printf "second\n:4\n" >$argv[2]
+    complete -C"fakeprog "' -- "$work/fake.fish" "$work/fake/answer")"
+check "one request for each of them" "2" "$(fake_calls)"
+
+fake_answer "alpha|the first" ":4"
+check "descriptions" "alpha${tab}the first" "$(fake_offers "fakeprog a")"
+fake_answer "alpha|the first" ":6"
+check "bit 2: a second candidate keeps fish from adding a blank" "alpha${tab}the first
+alpha." "$(fake_offers "fakeprog a")"
+
+fake_answer "zeta|last" "alpha|first" "mid|middle" ":4"
+check "sorted by default" "alpha mid zeta" "$(fake_offers "fakeprog " | names)"
+fake_answer "zeta|last" "alpha|first" "mid|middle" ":36"
+check "bit 32 keeps the order" "zeta alpha mid" "$(fake_offers "fakeprog " | names)"
+
+fake_answer ":4"
+check "bit 4 with nothing offers nothing" "" "$(fake_offers "fakeprog d")"
+fake_answer ":0"
+check "directive 0 with nothing offers file names" "data.json docs/" "$(fake_offers "fakeprog d" | names)"
+
+fake_answer json ":8"
+check "bit 8 offers files with the extensions and directories" "data.json docs/ notes/" \
+    "$(fake_offers "fakeprog " | names)"
+fake_answer .txt md ":8"
+check "bit 8 with several extensions, dotted or not" "docs/readme.md docs/sub1/ docs/sub2/" \
+    "$(fake_offers "fakeprog docs/" | names)"
+
+fake_answer ":16"
+check "bit 16 offers directories only" "docs/ notes/" "$(fake_offers "fakeprog " | names)"
+fake_answer docs ":16"
+check "bit 16 looks in the named directory" "sub1/ sub2/" "$(fake_offers "fakeprog s" | names)"
+
+fake_answer "alpha|the first" ":1"
+check "bit 1 offers nothing" "" "$(fake_offers "fakeprog ")"
+fake_answer alpha beta
+check "an answer without directive offers nothing" "" "$(fake_offers "fakeprog ")"
+
+fake_answer "host:port|an address" "host:path|a path" ":4"
+check "colons in candidates" "host:path${tab}a path
+host:port${tab}an address" "$(fake_offers "fakeprog host:")"
+
+# What Tab leaves on the line in an interactive fish on a pseudo-terminal; complete -C
+# cannot show whether fish adds a blank. typed ANSWER LINE...: for each pair, fakeprog's
+# next answer ("" keeps it) and the line typed before Tab; prints each resulting line.
+typed() {
+    python3 - "$work" "$@" <<'PYTHON'
+import os, pty, select, sys, time
+
+work, pairs = sys.argv[1], sys.argv[2:]
+dump = os.path.join(work, "line")
+pid, fd = pty.fork()
+if pid == 0:
+    os.environ["TERM"] = "xterm"
+    os.execvp("fish", ["fish", "--no-config", "-i", "-C",
+                       "yulegrab completion fish | source; source %s/fake.fish\n"
+                       "function fish_prompt; echo '> '; end\n"
+                       "bind \\cx\\cb 'commandline >%s.tmp; mv %s.tmp %s'" % (work, dump, dump, dump)])
+
+def drain(seconds):
+    end = time.time() + seconds
+    while time.time() < end:
+        if select.select([fd], [], [], 0.05)[0]:
+            try:
+                os.read(fd, 65536)
+            except OSError:
+                return
+
+def keys(text):
+    # Sends the keys and ^X^B, and waits until fish has written its line.
+    if os.path.exists(dump):
+        os.remove(dump)
+    os.write(fd, text.encode() + b"\x18\x02")
+    end = time.time() + 20
+    while not os.path.exists(dump):
+        if time.time() > end:
+            sys.exit("fish did not answer after %r" % text)
+        drain(0.05)
+    with open(dump) as f:
+        return f.read().rstrip("\n")
+
+keys("")
+for answer, line in zip(pairs[0::2], pairs[1::2]):
+    if answer:
+        with open(os.path.join(work, "fake", "answer"), "w") as f:
+            f.write(answer.replace("|", "\t"))
+    print(keys(line + "\t"))
+    keys("\x15")  # ^U empties the line for the next one
+os.kill(pid, 9)
+os.waitpid(pid, 0)
+PYTHON
+}
+
+if command -v python3 >/dev/null; then
+    check "Tab in an interactive fish" "yulegrab getinput --year |
+yulegrab help completion |
+fakeprog alpha |
+fakeprog alpha|
+fakeprog alpha|
+fakeprog zeta|" "$(typed "" "yulegrab getinput --ye" "" "yulegrab help c" \
+        $'alpha|the first\n:4\n' "fakeprog a" $'alpha|the first\n:6\n' "fakeprog a" \
+        $'alpha\n:2\n' "fakeprog al" $'zeta\n:34\n' "fakeprog " | sed 's/$/|/')"
+else
+    echo "note: python3 is missing, so Tab was not typed into an interactive fish"
+fi
+
+check "nothing on stderr" "" "$(offers "source $work/fake.fish" "fakeprog " 2>&1 >/dev/null)"
+finish

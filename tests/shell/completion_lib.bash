@@ -1,0 +1,92 @@
+# Shared set-up of the completion tests (sourced, not a test of its own).
+#
+# After `completion_setup SHELL...` (skips with 77 when a shell is missing):
+#   $work         a fresh directory, removed at exit
+#   $work/bin     first on PATH, with `yulegrab` (the built binary) and `fakeprog`
+#   fake_answer   sets what `fakeprog __complete ...` prints next
+#   fake_args     prints the arguments of fakeprog's last call, one "[arg]" each
+#   fake_calls    prints how often fakeprog has been called since the last fake_answer
+#   fake_script F writes into F the completion script of shell $2 made for fakeprog
+#   check NAME EXPECTED ACTUAL, then `finish` to exit with the number of failures
+
+completion_setup() {
+    local shell
+    for shell in "$@"; do
+        if ! command -v "$shell" >/dev/null 2>&1; then
+            echo "SKIP: $shell is not installed"
+            exit 77
+        fi
+    done
+    if [[ ! -x ${YULEGRAB-} || ! -d ${YULEGRAB_SOURCE_DIR-} ]]; then
+        echo "YULEGRAB and YULEGRAB_SOURCE_DIR must name the built binary and the source tree" >&2
+        exit 2
+    fi
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    mkdir -p "$work/bin" "$work/fake"
+    ln -s "$YULEGRAB" "$work/bin/yulegrab"
+    # fakeprog answers requests with a canned reply and noise on stderr, as the real one may.
+    cat >"$work/bin/fakeprog" <<EOF
+#!/bin/sh
+: >"$work/fake/args"
+echo call >>"$work/fake/calls"
+for arg in "\$@"; do printf '[%s]\n' "\$arg" >>"$work/fake/args"; done
+cat "$work/fake/answer"
+echo "Completion ended with directive: canned" >&2
+echo "[Debug] [Error] canned noise" >&2
+EOF
+    chmod +x "$work/bin/fakeprog"
+    : >"$work/fake/answer"
+    export PATH="$work/bin:$PATH"
+    failures=0
+}
+
+# fake_answer LINE... : the reply lines, "name<TAB>description" written as "name|description".
+fake_answer() {
+    local line
+    : >"$work/fake/answer"
+    : >"$work/fake/calls"
+    for line in "$@"; do
+        printf '%s\n' "${line//|/$'\t'}" >>"$work/fake/answer"
+    done
+}
+
+fake_args() {
+    cat "$work/fake/args"
+}
+
+fake_calls() {
+    wc -l <"$work/fake/calls"
+}
+
+# fake_script FILE SHELL: the template of SHELL with the placeholders filled for fakeprog.
+fake_script() {
+    local template
+    case $2 in
+        bash) template=bash.sh ;;
+        zsh) template=zsh.zsh ;;
+        fish) template=fish.fish ;;
+        powershell) template=powershell.ps1 ;;
+    esac
+    sed -e 's/@PROGRAM@/fakeprog/g' -e 's/@IDENT@/fakeprog/g' -e 's/@REQUEST@/__complete/g' \
+        "$YULEGRAB_SOURCE_DIR/src/cli/scripts/$template" >"$1"
+}
+
+check() {
+    if [[ $2 == "$3" ]]; then
+        echo "ok   $1"
+    else
+        echo "FAIL $1"
+        diff <(printf '%s\n' "$2") <(printf '%s\n' "$3") | sed 's/^/     /'
+        failures=$((failures + 1))
+    fi
+}
+
+finish() {
+    if ((failures > 0)); then
+        echo "$failures check(s) failed"
+        exit 1
+    fi
+    echo "all checks passed"
+    exit 0
+}
