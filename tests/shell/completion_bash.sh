@@ -112,12 +112,13 @@ zsh  (Generate the autocompletion script for zsh)" "$(reply)"
     check "$mode: file names are quoted as file names" "-o filenames" "${compopts[*]}"
 
     # Readline splits "--year=" into "--year" and "="; the program must still get one word.
-    : >"$work/debug"
+    rm -f "$work/debug"
     BASH_COMP_DEBUG_FILE=$work/debug complete_line "yulegrab getinput --year=2" \
         yulegrab getinput --year = 2
     check "$mode: value after = completes the file name part" "2020.txt" "$(sorted_reply)"
     check "$mode: debug file names the request" "request: yulegrab __complete getinput --year=2" \
         "$(grep '^request:' "$work/debug")"
+    check "$mode: debug file is owner-only" "600" "$(stat -c %a "$work/debug")"
 
     point=12 cword=1 complete_line "yulegrab get extra" yulegrab get extra
     check "$mode: cursor inside the line completes the word before it" $'getinput\ngetproblem' \
@@ -137,6 +138,8 @@ zsh  (Generate the autocompletion script for zsh)" "$(reply)"
     fake_answer "sub|a sub command" "--flag|a flag" ":4"
     complete_line "fakeprog one --two "
     check "$mode: request words and empty current word" $'[__complete]\n[one]\n[--two]\n[]' "$(fake_args)"
+    complete_line "fakeprog 'a b' c\\ d \"f\\g\\\"\" \"e" fakeprog "'a b'" 'c\ d' '"f\g\""' '"e'
+    check "$mode: words reach the program unquoted" $'[__complete]\n[a b]\n[c d]\n[f\\g"]\n[e]' "$(fake_args)"
     check "$mode: no sorting asked for by default" "+o default" "${compopts[*]}"
 
     fake_answer "alpha|the first" ":2"

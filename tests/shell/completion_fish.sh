@@ -68,16 +68,17 @@ check "value after = completes the file name part" "--year=2020.txt" \
 check "--no-descriptions" "getinput
 getproblem" "$(offers "yulegrab completion fish --no-descriptions | source" "yulegrab get" | sed '$d')"
 
-: >"$work/debug"
+rm -f "$work/debug"
 BASH_COMP_DEBUG_FILE=$work/debug yulegrab_offers "yulegrab getinput --ye" >/dev/null
 check "debug file names the request" "request: yulegrab __complete getinput --ye" \
     "$(grep '^request:' "$work/debug")"
+check "debug file is owner-only" "600" "$(stat -c %a "$work/debug")"
 
 fake_answer "sub|a sub command" ":4"
 fake_offers "fakeprog one --two " >/dev/null
 check "request words and empty current word" $'[__complete]\n[one]\n[--two]\n[]' "$(fake_args)"
 check "one request per completion" "1" "$(fake_calls)"
-fake_offers "fakeprog 'a b' c\\ d e" >/dev/null
+fake_offers "fakeprog 'a b' c\\ d \"e" >/dev/null
 check "words reach the program unquoted" $'[__complete]\n[a b]\n[c d]\n[e]' "$(fake_args)"
 
 # The answer of one completion must not be reused by the next one on the same line.

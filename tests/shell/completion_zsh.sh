@@ -188,15 +188,18 @@ stop
 start sourced
 yulegrab_cases "sourced"
 
-: >$work/debug
+rm -f $work/debug
 keys "export BASH_COMP_DEBUG_FILE=$work/debug"$'\n'
 tab 'yulegrab getinput --ye'
 check "debug file names the request" "request: yulegrab __complete getinput --ye" "$(grep '^request:' $work/debug)"
+check "debug file is owner-only" "600" "$(stat -c %a $work/debug)"
 keys $'unset BASH_COMP_DEBUG_FILE\n'
 
 answer "sub|a sub command" ":4"
 tab 'fakeprog one --two '
 check "request words and empty current word" $'[__complete]\n[one]\n[--two]\n[]' "$(<$work/fake/args)"
+tab "fakeprog 'a b' c\\ d \"e"
+check "words reach the program unquoted" $'[__complete]\n[a b]\n[c d]\n[e]' "$(<$work/fake/args)"
 
 answer "alpha|the first" ":4"
 tab 'fakeprog a'

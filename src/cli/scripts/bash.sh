@@ -7,10 +7,35 @@
 # N being the directive bits: 1 error, 2 no space, 4 no file names, 8 filter file names by
 # the candidates as extensions, 16 directory names only, 32 keep the given order.
 
+# The lines hold the typed words, a session token among them maybe: owner-only file.
 __@IDENT@_debug() {
     if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
-        printf '%s\n' "$*" >>"${BASH_COMP_DEBUG_FILE}"
+        (umask 077 && printf '%s\n' "$*" >>"${BASH_COMP_DEBUG_FILE}")
     fi
+}
+
+# Sets REPLY to the word as the shell would pass it: quotes and backslashes removed,
+# nothing expanded (the line is only being typed; running any of it would be wrong).
+__@IDENT@_unquote() {
+    local word=$1 quote='' ch i
+    # Inside double quotes a backslash escapes only these.
+    local escapable="\$\`\"\\"
+    REPLY=
+    for ((i = 0; i < ${#word}; i++)); do
+        ch=${word:i:1}
+        if [[ $quote == "'" ]]; then
+            if [[ $ch == "'" ]]; then quote=; else REPLY+=$ch; fi
+        elif [[ $ch == "\\" && ( -z $quote || $escapable == *"${word:i+1:1}"* ) ]]; then
+            ((i++))
+            REPLY+=${word:i:1}
+        elif [[ -n $quote ]]; then
+            if [[ $ch == '"' ]]; then quote=; else REPLY+=$ch; fi
+        elif [[ $ch == "'" || $ch == '"' ]]; then
+            quote=$ch
+        else
+            REPLY+=$ch
+        fi
+    done
 }
 
 # Sets words, cword and cur when bash-completion is not loaded. Bash splits the line at
@@ -120,7 +145,12 @@ __@IDENT@_complete() {
     if [[ $program == \~/* ]]; then
         program=$HOME/${program#\~/}
     fi
-    local -a request=(@REQUEST@ "${words[@]:1:cword-1}" "$cur")
+    local -a request=(@REQUEST@)
+    local i word
+    for word in "${words[@]:1:cword-1}" "$cur"; do
+        __@IDENT@_unquote "$word"
+        request+=("$REPLY")
+    done
     __@IDENT@_debug "========= completion of @PROGRAM@ ========="
     __@IDENT@_debug "line: ${COMP_LINE-} (point ${COMP_POINT-}), current word: '${cur}'"
     __@IDENT@_debug "request: ${program} ${request[*]}"
@@ -192,7 +222,6 @@ __@IDENT@_complete() {
         return 0
     fi
 
-    local i
     if [[ -n $head ]]; then
         for ((i = 0; i < ${#cands[@]}; i++)); do
             cands[i]=${cands[i]#"$head"}

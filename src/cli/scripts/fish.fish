@@ -7,9 +7,13 @@
 # N being the directive bits: 1 error, 2 no space, 4 no file names, 8 filter file names by
 # the candidates as extensions, 16 directory names only, 32 keep the given order.
 
+# The lines hold the typed words, a session token among them maybe: owner-only file.
 function __@IDENT@_debug
     if test -n "$BASH_COMP_DEBUG_FILE"
+        set -l mask (umask)
+        umask 077
         printf '%s\n' "$argv" >>"$BASH_COMP_DEBUG_FILE"
+        umask $mask
     end
 end
 

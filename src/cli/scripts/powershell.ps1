@@ -6,8 +6,13 @@
 # N being the directive bits: 1 error, 2 no space, 4 no file names, 8 filter file names by
 # the candidates as extensions, 16 directory names only, 32 keep the given order.
 
+# The lines hold the typed words, a session token among them maybe: owner-only file.
 function __@IDENT@_debug {
     if ($env:BASH_COMP_DEBUG_FILE) {
+        if (-not (Test-Path -LiteralPath $env:BASH_COMP_DEBUG_FILE)) {
+            $null = New-Item -ItemType File -Path $env:BASH_COMP_DEBUG_FILE
+            if ($IsLinux -or $IsMacOS) { chmod 600 $env:BASH_COMP_DEBUG_FILE }
+        }
         "$args" | Out-File -Append -Encoding utf8 -FilePath "$env:BASH_COMP_DEBUG_FILE"
     }
 }
@@ -61,7 +66,7 @@ Register-ArgumentCompleter -Native -CommandName '@PROGRAM@' -ScriptBlock {
     $lines = @()
     if ($out.Count -gt 0 -and "$($out[-1])" -match '^:(\d+)$') {
         $directive = [int]$Matches[1]
-        if ($out.Count -gt 1) { $lines = $out[0..($out.Count - 2)] }
+        if ($out.Count -gt 1) { $lines = @($out[0..($out.Count - 2)]) }
     }
     __@IDENT@_debug "directive: $directive, $($lines.Count) line(s)"
 
@@ -92,8 +97,17 @@ Register-ArgumentCompleter -Native -CommandName '@PROGRAM@' -ScriptBlock {
         $folder = '.'
         if (($directive -band $FilterDirs) -ne 0 -and $candidates.Count -gt 0) { $folder = $candidates[0].Name }
         $extensions = @($candidates | ForEach-Object { '.' + $_.Name.TrimStart('.') })
-        $items = @(Get-ChildItem -LiteralPath $folder -Force -ErrorAction SilentlyContinue |
-            Where-Object { $_.Name -like "$WordToComplete*" } |
+        # The typed word may already name directories: list the last one, keep the word's path.
+        $path = ''
+        $leaf = $WordToComplete
+        $slash = $WordToComplete.LastIndexOfAny([char[]]'/\')
+        if ($slash -ge 0) {
+            $path = $WordToComplete.Substring(0, $slash + 1)
+            $leaf = $WordToComplete.Substring($slash + 1)
+        }
+        $look = if ($path) { Join-Path $folder $path } else { $folder }
+        $items = @(Get-ChildItem -LiteralPath $look -Force -ErrorAction SilentlyContinue |
+            Where-Object { $_.Name -like "$leaf*" } |
             Where-Object { $_.PSIsContainer -or ((($directive -band $FilterExt) -ne 0) -and ($extensions -contains $_.Extension)) })
         if ($items.Count -eq 0) {
             & $nothing
@@ -101,7 +115,7 @@ Register-ArgumentCompleter -Native -CommandName '@PROGRAM@' -ScriptBlock {
         }
         foreach ($item in $items) {
             $kind = if ($item.PSIsContainer) { 'ProviderContainer' } else { 'ProviderItem' }
-            [System.Management.Automation.CompletionResult]::new((__@IDENT@_quote $item.Name), $item.Name, $kind, $item.Name)
+            [System.Management.Automation.CompletionResult]::new((__@IDENT@_quote ($path + $item.Name)), $item.Name, $kind, $item.Name)
         }
         return
     }

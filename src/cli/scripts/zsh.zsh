@@ -8,9 +8,10 @@
 # N being the directive bits: 1 error, 2 no space, 4 no file names, 8 filter file names by
 # the candidates as extensions, 16 directory names only, 32 keep the given order.
 
+# The lines hold the typed words, a session token among them maybe: owner-only file.
 __@IDENT@_debug() {
     if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
-        print -r -- "$*" >>"$BASH_COMP_DEBUG_FILE"
+        (umask 077 && print -r -- "$*" >>"$BASH_COMP_DEBUG_FILE")
     fi
 }
 
