@@ -2,7 +2,8 @@
 # and once without it: the registered function runs with COMP_WORDS, COMP_CWORD,
 # COMP_LINE and COMP_POINT set as readline sets them, and COMPREPLY and the compopt
 # calls are checked. Directive bits that yulegrab never sends are checked against
-# fakeprog, whose script comes from the same template.
+# fakeprog, whose script comes from the same template. Last, Tab is typed into an
+# interactive bash on a pseudo-terminal, where readline does the inserting.
 
 # The two runs happen in subshells so that neither sees what the other loaded.
 # shellcheck disable=SC2031
@@ -208,4 +209,16 @@ zsh  (Generate the autocompletion script for zsh)" "$(reply)"
     exit $((failures > 0))
 ) 2>"$work/stderr.plain" || failures=$((failures + 1))
 check "nothing on stderr" "" "$(cat "$work/stderr.with" "$work/stderr.plain")"
+
+# Readline itself, in an interactive bash: what Tab inserts, and the blank after it.
+fake_script "$work/fake.bash" bash
+check "Tab in an interactive bash" "yulegrab getinput --year |
+yulegrab help completion |
+yulegrab get|
+fakeprog alpha |
+fakeprog alpha|
+fakeprog zeta|
+yulegrab getinput --year 2020.txt |" "$(typed bash "" $'yulegrab getinput --ye\t' "" $'yulegrab help c\t' \
+    "" $'yulegrab g\t' $'alpha|the first\n:4\n' $'fakeprog a\t' $'alpha|the first\n:6\n' $'fakeprog a\t' \
+    $'zeta\n:34\n' $'fakeprog \t' "" $'yulegrab getinput --year 2\t')"
 finish

@@ -1,7 +1,7 @@
 # Drives the fish completion script in fish itself: `yulegrab completion fish | source`,
 # then `complete -C LINE` lists what fish offers for LINE, candidate and description.
 # Directive bits that yulegrab never sends are checked against fakeprog, whose script
-# comes from the same template.
+# comes from the same template. Last, Tab is typed into an interactive fish.
 
 # shellcheck source=tests/shell/completion_lib.bash
 source "$(dirname "${BASH_SOURCE[0]}")/completion_lib.bash"
@@ -128,69 +128,15 @@ fake_answer "host:port|an address" "host:path|a path" ":4"
 check "colons in candidates" "host:path${tab}a path
 host:port${tab}an address" "$(fake_offers "fakeprog host:")"
 
-# What Tab leaves on the line in an interactive fish on a pseudo-terminal; complete -C
-# cannot show whether fish adds a blank. typed ANSWER LINE...: for each pair, fakeprog's
-# next answer ("" keeps it) and the line typed before Tab; prints each resulting line.
-typed() {
-    python3 - "$work" "$@" <<'PYTHON'
-import os, pty, select, sys, time
-
-work, pairs = sys.argv[1], sys.argv[2:]
-dump = os.path.join(work, "line")
-pid, fd = pty.fork()
-if pid == 0:
-    os.environ["TERM"] = "xterm"
-    os.execvp("fish", ["fish", "--no-config", "-i", "-C",
-                       "yulegrab completion fish | source; source %s/fake.fish\n"
-                       "function fish_prompt; echo '> '; end\n"
-                       "bind \\cx\\cb 'commandline >%s.tmp; mv %s.tmp %s'" % (work, dump, dump, dump)])
-
-def drain(seconds):
-    end = time.time() + seconds
-    while time.time() < end:
-        if select.select([fd], [], [], 0.05)[0]:
-            try:
-                os.read(fd, 65536)
-            except OSError:
-                return
-
-def keys(text):
-    # Sends the keys and ^X^B, and waits until fish has written its line.
-    if os.path.exists(dump):
-        os.remove(dump)
-    os.write(fd, text.encode() + b"\x18\x02")
-    end = time.time() + 20
-    while not os.path.exists(dump):
-        if time.time() > end:
-            sys.exit("fish did not answer after %r" % text)
-        drain(0.05)
-    with open(dump) as f:
-        return f.read().rstrip("\n")
-
-keys("")
-for answer, line in zip(pairs[0::2], pairs[1::2]):
-    if answer:
-        with open(os.path.join(work, "fake", "answer"), "w") as f:
-            f.write(answer.replace("|", "\t"))
-    print(keys(line + "\t"))
-    keys("\x15")  # ^U empties the line for the next one
-os.kill(pid, 9)
-os.waitpid(pid, 0)
-PYTHON
-}
-
-if command -v python3 >/dev/null; then
-    check "Tab in an interactive fish" "yulegrab getinput --year |
+# complete -C cannot show whether fish puts a blank after the word; Tab in fish can.
+check "Tab in an interactive fish" "yulegrab getinput --year |
 yulegrab help completion |
 fakeprog alpha |
 fakeprog alpha|
 fakeprog alpha|
-fakeprog zeta|" "$(typed "" "yulegrab getinput --ye" "" "yulegrab help c" \
-        $'alpha|the first\n:4\n' "fakeprog a" $'alpha|the first\n:6\n' "fakeprog a" \
-        $'alpha\n:2\n' "fakeprog al" $'zeta\n:34\n' "fakeprog " | sed 's/$/|/')"
-else
-    echo "note: python3 is missing, so Tab was not typed into an interactive fish"
-fi
+fakeprog zeta|" "$(typed fish "" $'yulegrab getinput --ye\t' "" $'yulegrab help c\t' \
+    $'alpha|the first\n:4\n' $'fakeprog a\t' $'alpha|the first\n:6\n' $'fakeprog a\t' \
+    $'alpha\n:2\n' $'fakeprog al\t' $'zeta\n:34\n' $'fakeprog \t')"
 
 check "nothing on stderr" "" "$(offers "source $work/fake.fish" "fakeprog " 2>&1 >/dev/null)"
 finish

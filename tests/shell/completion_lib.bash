@@ -90,3 +90,68 @@ finish() {
     echo "all checks passed"
     exit 0
 }
+
+# What Tab leaves on the line in an interactive shell on a pseudo-terminal, where the
+# shell itself inserts the candidate (and decides on the blank after it).
+# typed SHELL ANSWER KEYS...: SHELL is bash or fish, with the yulegrab script and the
+# fakeprog script in $work/fake.SHELL loaded; for each pair, fakeprog's next answer
+# ("" keeps it, "|" for the tab) and the keys typed, Tab included; prints each
+# resulting line followed by "|".
+typed() {
+    python3 - "$work" "$@" <<'PYTHON'
+import os, pty, select, sys, time
+
+work, shell, pairs = sys.argv[1], sys.argv[2], sys.argv[3:]
+dump = os.path.join(work, "line")
+# ^X^B makes the shell write its line to the dump file, which also says that it has
+# handled every key before.
+save = "%s.tmp && mv %s.tmp %s" % (dump, dump, dump)
+if shell == "bash":
+    argv = ["bash", "--norc", "--noprofile", "-i"]
+    setup = ("source /usr/share/bash-completion/bash_completion; source <(yulegrab completion bash); "
+             "source %s/fake.bash; bind -x '\"\\C-x\\C-b\": printf \"%%s\\n\" \"$READLINE_LINE\" >%s'\n"
+             % (work, save))
+else:
+    argv = ["fish", "--no-config", "-i", "-C",
+            "yulegrab completion fish | source; source %s/fake.fish\n"
+            "bind \\cx\\cb 'commandline >%s'" % (work, save)]
+    setup = ""
+
+pid, fd = pty.fork()
+if pid == 0:
+    os.environ["TERM"] = "xterm"
+    os.execvp(argv[0], argv)
+
+def drain(seconds):
+    end = time.time() + seconds
+    while time.time() < end:
+        if select.select([fd], [], [], 0.05)[0]:
+            try:
+                os.read(fd, 65536)
+            except OSError:
+                return
+
+def keys(text):
+    if os.path.exists(dump):
+        os.remove(dump)
+    os.write(fd, text.encode() + b"\x18\x02")
+    end = time.time() + 30
+    while not os.path.exists(dump):
+        if time.time() > end:
+            sys.exit("%s did not answer after %r" % (shell, text))
+        drain(0.05)
+    with open(dump) as f:
+        return f.read().rstrip("\n")
+
+os.write(fd, setup.encode())
+keys("")
+for answer, typed in zip(pairs[0::2], pairs[1::2]):
+    if answer:
+        with open(os.path.join(work, "fake", "answer"), "w") as f:
+            f.write(answer.replace("|", "\t"))
+    print(keys(typed) + "|")
+    keys("\x15")  # ^U empties the line for the next one
+os.kill(pid, 9)
+os.waitpid(pid, 0)
+PYTHON
+}
