@@ -141,12 +141,13 @@ __@IDENT@_complete() {
         __@IDENT@_split_words
     fi
 
-    local program=${words[0]}
+    local REPLY i word
+    __@IDENT@_unquote "${words[0]}"
+    local program=$REPLY
     if [[ $program == \~/* ]]; then
         program=$HOME/${program#\~/}
     fi
     local -a request=(@REQUEST@)
-    local i word
     for word in "${words[@]:1:cword-1}" "$cur"; do
         __@IDENT@_unquote "$word"
         request+=("$REPLY")

@@ -106,8 +106,9 @@ function __@IDENT@_candidates
 end
 
 complete -c @PROGRAM@ -e
-# Fish tries these entries in turn within one completion, newest first; the one defined
-# first ends the completion's shared answer whichever way the others run.
+# Within one completion fish tries a command's entries one after another (newest first
+# in fish 3.6). The first defined drops the shared answer: it is tried first or last,
+# never between the two that share it.
 complete -c @PROGRAM@ -n __@IDENT@_forget
 complete -c @PROGRAM@ -f -n '__@IDENT@_request; and not __@IDENT@_bit 32' -a '(__@IDENT@_candidates)'
 complete -c @PROGRAM@ -f -k -n '__@IDENT@_request; and __@IDENT@_bit 32' -a '(__@IDENT@_candidates)'
