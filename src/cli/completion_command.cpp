@@ -27,14 +27,14 @@ std::string Fill(std::string_view format, std::string_view name) {
   return out.append(format);
 }
 
-struct ShellSpec {
+struct ShellEntry {
   const char* name;
   Shell shell;
   bool no_options_in_use_line;
   const char* long_desc;
 };
 
-constexpr ShellSpec kShells[] = {
+constexpr ShellEntry kShells[] = {
     {"bash", Shell::Bash, true,
      "Generate the autocompletion script for the bash shell.\n\n"
      "This script depends on the 'bash-completion' package.\n"
@@ -75,16 +75,16 @@ constexpr ShellSpec kShells[] = {
      "to your powershell profile.\n"},
 };
 
-Command& MakeShellCommand(Command& root, const ShellSpec& spec) {
+Command& MakeShellCommand(Command& root, const ShellEntry& entry) {
   auto c = std::make_unique<Command>();
-  c->use = spec.name;
-  c->short_desc = std::string("Generate the autocompletion script for ") + spec.name;
-  c->long_desc = Fill(spec.long_desc, root.Name());
-  c->no_options_in_use_line = spec.no_options_in_use_line;
+  c->use = entry.name;
+  c->short_desc = std::string("Generate the autocompletion script for ") + entry.name;
+  c->long_desc = Fill(entry.long_desc, root.Name());
+  c->no_options_in_use_line = entry.no_options_in_use_line;
   c->arg_rule = NoArgs;
   c->complete_args = NoCandidates;
   c->local_options().AddBool("no-descriptions", "", false, "disable completion descriptions");
-  const Shell shell = spec.shell;
+  const Shell shell = entry.shell;
   c->action = [shell](Command& self, const Args&, Io& io) -> platform::Status {
     const bool descriptions = !self.FindOption("no-descriptions")->bool_value();
     return io.out.Write(ComposeCompletionScript(shell, self.Root().Name(), descriptions));
@@ -109,7 +109,7 @@ void AttachCompletionCommand(Command& root) {
   completion->arg_rule = NoArgs;
   completion->complete_args = NoCandidates;
   Command& attached = root.Adopt(std::move(completion));
-  for (const ShellSpec& spec : kShells) attached.Attach(MakeShellCommand(root, spec));
+  for (const ShellEntry& entry : kShells) attached.Attach(MakeShellCommand(root, entry));
   root.Attach(attached);
 }
 

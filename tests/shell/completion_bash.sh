@@ -44,9 +44,9 @@ complete_line() {
     COMP_TYPE=${type:-9}
     COMPREPLY=()
     compopts=()
-    local spec function
-    spec=$(complete -p "${COMP_WORDS[0]}")
-    function=${spec#*-F }
+    local registration function
+    registration=$(complete -p "${COMP_WORDS[0]}")
+    function=${registration#*-F }
     function=${function%% *}
     "$function" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
 }
