@@ -1,0 +1,214 @@
+#include "manpage/program_text.h"
+
+#include "helpers/site.h"
+#include "manpage/roff.h"
+
+namespace manpage {
+
+const char* ClockDefault(const cli::Option& option) {
+  if (option.kind() != cli::OptionKind::Int) return nullptr;
+  if (option.name() == "year") return "the current year";
+  if (option.name() == "day") return "the current day of the month";
+  return nullptr;
+}
+
+std::string IntroductionRoff() {
+  return R"roff(.PP
+.B yulegrab
+is run from inside a workspace of puzzle solutions: the nearest directory,
+going upwards from the working directory, that holds an entry named
+.BR go.mod .
+Each puzzle day has a directory
+.IB root / year /day DD /
+there (the day padded to two digits), which holds the day's
+.B input
+and
+.BR problem .
+.PP
+.B yulegrab
+does no networking of its own: it runs
+.BR elinks (1)
+and stores what ELinks prints, so the site sees ELinks' own cookies,
+configuration and User\-Agent.
+Log in to the site once in ELinks so that its cookie store keeps the session.
+An existing
+.B input
+or
+.B problem
+is never replaced without
+.BR \-\-force ,
+and a replaced file is written in full to a temporary file first and then
+renamed over the old one, so a failed write leaves the old content.
+)roff";
+}
+
+std::string OptionsIntroductionRoff() {
+  return R"roff(.B \-\-session
+is accepted by every command, before or after the command word.
+Every command also has its own
+.BR \-h ,
+.BR \-\-help ,
+which shows that command's help and does nothing else.
+)roff";
+}
+
+std::string FixedSectionsRoff() {
+  return std::string(R"roff(.SH ENVIRONMENT
+.TP
+.B SESSION
+The session token when
+.B \-\-session
+is not given.
+Empty counts as unset.
+.TP
+.B XDG_CONFIG_HOME
+The first directory searched for ELinks' cookie file, as
+.IR $XDG_CONFIG_HOME /elinks/cookies;
+when unset or empty,
+.IR $HOME /.config/elinks/cookies.
+.TP
+.B XDG_CONFIG_DIRS
+A colon\-separated list of further directories searched, in order, each as
+.IR dir /elinks/cookies.
+Empty and relative parts are taken relative to the directory
+.B yulegrab
+was started in.
+.TP
+.B HOME
+The home directory for
+.IR \(ti /.config;
+when unset or empty, the one recorded in the account database.
+.TP
+.B PWD
+When it names the working directory, the workspace root found there is
+written in this form rather than with symbolic links resolved.
+.TP
+.B PATH
+Where
+.B elinks
+is looked for.
+An empty entry means the current directory;
+.B elinks
+found through a relative entry is not run.
+.TP
+.B TZ
+The time zone of the current date, which gives the defaults of
+.B \-\-year
+and
+.B \-\-day
+and the directory that
+.B today
+prints.
+.TP
+.B YULEGRAB_COMPLETION_DESCRIPTIONS
+A false value (0, f, F, false, False, FALSE) turns off the descriptions
+beside completion candidates.
+When it is empty,
+.B CLI_COMPLETION_DESCRIPTIONS
+is read in its place.
+.TP
+.B BASH_COMP_DEBUG_FILE
+When set, the completion scripts and the completion requests append
+debugging lines to this file, which is created readable by its owner only.
+.SH FILES
+.TP
+.IB root /go.mod
+Marks the workspace root; any kind of entry counts, its content is never read.
+.TP
+.IB root / year /day DD /input
+The puzzle input that
+.B getinput
+saves, for example
+.IR root /2024/day05/input.
+.TP
+.IB root / year /day DD /problem
+The text rendering of the puzzle page that
+.B getproblem
+saves.
+.TP
+.I $XDG_CONFIG_HOME/elinks/cookies
+.TQ
+.I \(ti/.config/elinks/cookies
+.TQ
+.IB dir /elinks/cookies
+.TQ
+.I /etc/xdg/elinks/cookies
+.TQ
+.I /etc/elinks/cookies
+The cookie files searched for the session token when neither
+.B \-\-session
+nor
+.B SESSION
+gives one, in this order: the first when
+.B XDG_CONFIG_HOME
+is set and not empty, else the second; then one for each part
+.I dir
+of
+.BR XDG_CONFIG_DIRS ;
+then the last two.
+A line matches when it has eight tab\-separated fields, the first is
+.B session
+and the third is
+.BR )roff") + Escape(helpers::kSiteHost) + R"roff( ;
+the last matching line of all files wins.
+Files that cannot be read are passed over.
+Debian 12's ELinks 0.13 keeps its cookies in
+.I \(ti/.elinks
+unless
+.B ELINKS_CONFDIR
+is set, for example to
+.IR \(ti/.config/elinks .
+.SH EXIT STATUS
+.TP
+.B 0
+The command succeeded or help was shown (also for
+.B help
+with an unknown topic).
+.TP
+.B 1
+Any failure: an unknown command or option, a value that does not convert, a
+refused overwrite, ELinks not found or failing, a directory or file that could
+not be written, or no workspace root.
+The message follows
+.B Error:
+on standard error.
+.SH EXAMPLES
+Save today's input and problem of the current year:
+.PP
+.RS 4
+.nf
+$ yulegrab getinput
+$ yulegrab getproblem
+.fi
+.RE
+.PP
+Save the input of 5 December 2024, replacing an earlier copy:
+.PP
+.RS 4
+.nf
+$ yulegrab getinput \-y 2024 \-d 5 \-\-force
+.fi
+.RE
+.PP
+Go to today's directory and print the session token:
+.PP
+.RS 4
+.nf
+$ cd "$(yulegrab today)"
+$ yulegrab session
+.fi
+.RE
+.PP
+Enable completion in the running bash:
+.PP
+.RS 4
+.nf
+$ source <(yulegrab completion bash)
+.fi
+.RE
+.SH SEE ALSO
+.BR elinks (1)
+)roff";
+}
+
+}  // namespace manpage
