@@ -47,14 +47,16 @@ std::string UsageRoff(const std::string& path, std::string_view rest) {
 std::vector<std::string> UsageLines(const cli::Command& cmd) {
   std::vector<std::string> lines;
   if (cmd.action) {
+    // The use line begins with the command path; what follows are placeholders.
     const std::string use = cli::UseLine(cmd);
-    const std::string path = cmd.parent() ? cmd.parent()->Path() + " " + cmd.Name() : cmd.Name();
+    const std::string path = cmd.Path();
     lines.push_back(UsageRoff(path, std::string_view(use).substr(path.size())));
   }
   if (cmd.HasAvailableSubcommands()) lines.push_back(UsageRoff(cmd.Path(), "[command]"));
   return lines;
 }
 
+// Whether --help leaves the default out: false, 0 and the empty text.
 bool IsZeroDefault(const cli::Option& o) {
   switch (o.kind()) {
     case cli::OptionKind::Bool:
