@@ -103,8 +103,9 @@ Outcome ReplaceByRename(const std::string& path, std::string_view data, mode_t m
     struct stat now;
     if (::fstat(tmp.fd.get(), &now) == 0 &&
         (now.st_uid != existing->st_uid || now.st_gid != existing->st_gid)) {
-      if (::fchown(tmp.fd.get(), existing->st_uid, existing->st_gid) != 0) {
-        ::fchown(tmp.fd.get(), static_cast<uid_t>(-1), existing->st_gid);
+      if (::fchown(tmp.fd.get(), existing->st_uid, existing->st_gid) != 0 &&
+          ::fchown(tmp.fd.get(), static_cast<uid_t>(-1), existing->st_gid) != 0) {
+        // Neither owner nor group could be kept; the file stays ours.
       }
     }
     ::fchmod(tmp.fd.get(), existing->st_mode & 07777);
