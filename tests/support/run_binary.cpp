@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,14 @@ RunResult Run(const RunOptions& o) {
   RunResult result;
   Pipe out, err;
   std::vector<std::string> argv_text{o.argv0};
+  std::string program = o.program;
+  // YULEGRAB_TEST_WRAPPER (valgrind, say) runs the built program: it gets the
+  // program's path first, then the arguments.
+  const char* wrapper = getenv("YULEGRAB_TEST_WRAPPER");
+  if (wrapper != nullptr && *wrapper != '\0' && o.program == YULEGRAB_BINARY) {
+    argv_text = {wrapper, o.program};
+    program = wrapper;
+  }
   argv_text.insert(argv_text.end(), o.args.begin(), o.args.end());
   std::vector<char*> argv, envp;
   for (auto& a : argv_text) argv.push_back(a.data());
@@ -83,7 +92,7 @@ RunResult Run(const RunOptions& o) {
                        setuid(static_cast<uid_t>(o.uid)) != 0)) {
       _exit(125);
     }
-    execve(o.program.c_str(), argv.data(), envp.data());
+    execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   out.CloseWrite();
