@@ -46,12 +46,12 @@ platform::Status FetchDay(const FetchKind& kind, cli::Command& cmd) {
   }
 
   const std::string address = helpers::GetDayUrl(year, day) + std::string(kind.address_suffix);
-  std::string page;
+  platform::ByteBuffer page;
   if (platform::Status s = platform::RunCaptured(
           "elinks", {std::string(kind.elinks_option), address}, &page)) {
     return s;
   }
-  return platform::ReplaceFile(file, page, kFileMode);
+  return platform::ReplaceFile(file, page.view(), kFileMode);
 }
 
 }  // namespace cmd

@@ -10,8 +10,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
-#include "platform/chunked_buffer.h"
+#include "platform/byte_buffer.h"
 #include "platform/search_path.h"
 #include "platform/sys_error.h"
 #include "platform/unique_fd.h"
@@ -121,7 +122,7 @@ class SpawnSetup {
 
 // Reads both streams until each reaches its end. 0, or the errno of a read or
 // poll that failed; *failed_op names it.
-int Drain(UniqueFd& out, UniqueFd& err, ChunkedBuffer* kept, const char** failed_op) {
+int Drain(UniqueFd& out, UniqueFd& err, ByteBuffer* kept, const char** failed_op) {
   char discard[64 * 1024];
   pollfd fds[2] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}};
   int open_streams = 2;
@@ -173,12 +174,15 @@ std::string DescribeTermination(int wait_status) {
 }
 
 Status CaptureOutput(const std::string& path, const std::vector<std::string>& argv,
-                     std::string* output) {
+                     ByteBuffer* output) {
   UniqueFd null_in = AboveStdio(UniqueFd(::open("/dev/null", O_RDONLY | O_CLOEXEC)));
   if (!null_in.valid()) return Error(SystemErrorMessage("open", "/dev/null", errno));
   Pipe out, err;
   if (Status s = MakePipe(&out)) return s;
   if (Status s = MakePipe(&err)) return s;
+  // A larger pipe means far fewer wake-ups for a large output; the default
+  // size is kept when the system refuses.
+  (void)::fcntl(out.read_end.get(), F_SETPIPE_SZ, 1 << 20);
 
   SpawnSetup setup;
   if (int rc = setup.Prepare(null_in.get(), out.write_end.get(), err.write_end.get())) {
@@ -200,7 +204,7 @@ Status CaptureOutput(const std::string& path, const std::vector<std::string>& ar
   out.write_end.Reset();
   err.write_end.Reset();
 
-  ChunkedBuffer kept;
+  ByteBuffer kept;
   const char* failed_op = "";
   if (int e = Drain(out.read_end, err.read_end, &kept, &failed_op)) {
     return Error(SystemErrorMessage(failed_op, "output of " + path, e));
@@ -208,12 +212,12 @@ Status CaptureOutput(const std::string& path, const std::vector<std::string>& ar
   int status = 0;
   if (!child.Wait(&status)) return Error(SystemErrorMessage("wait", path, errno));
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Error(DescribeTermination(status));
-  if (!kept.Take(output)) return Error(SystemErrorMessage("read", "output of " + path, ENOMEM));
+  *output = std::move(kept);
   return {};
 }
 
 Status RunCaptured(std::string_view name, const std::vector<std::string>& args,
-                   std::string* output) {
+                   ByteBuffer* output) {
   std::string path;
   if (Status s = LookPath(name, &path)) return s;
   std::vector<std::string> argv;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_buffer.h"
 #include "platform/error.h"
 
 namespace platform {
@@ -19,12 +20,12 @@ namespace platform {
 //   signal: <description>[ (core dumped)]
 // *output is set only on success.
 Status CaptureOutput(const std::string& path, const std::vector<std::string>& argv,
-                     std::string* output);
+                     ByteBuffer* output);
 
 // RunCaptured looks name up on PATH (see LookPath) and runs it with the
 // argument vector name, args... as CaptureOutput does.
 Status RunCaptured(std::string_view name, const std::vector<std::string>& args,
-                   std::string* output);
+                   ByteBuffer* output);
 
 // How a child ended, from a wait status: "exit status 3", "signal: killed",
 // "signal: segmentation fault (core dumped)".

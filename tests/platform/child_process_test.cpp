@@ -25,7 +25,7 @@ using testsupport::TempDir;
 using testsupport::WriteFile;
 
 // Runs a shell script through CaptureOutput; "sh" is $0 and extra are $1...
-platform::Status Sh(const std::string& script, std::string* out,
+platform::Status Sh(const std::string& script, platform::ByteBuffer* out,
                     const std::vector<std::string>& extra = {}) {
   std::vector<std::string> argv{"sh", "-c", script, "sh"};
   argv.insert(argv.end(), extra.begin(), extra.end());
@@ -52,7 +52,7 @@ void ExpectNoChildren() {
 }
 
 TEST(CaptureOutputTest, KeepsStandardOutputExactly) {
-  std::string out;
+  platform::ByteBuffer out;
   std::string bytes;
   for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
   TempDir tmp;
@@ -60,32 +60,32 @@ TEST(CaptureOutputTest, KeepsStandardOutputExactly) {
   // Standard error is read and dropped, standard output is kept byte for byte.
   const std::string script = "echo noise >&2; cat \"$1\"; echo more noise >&2";
   ASSERT_EQ(StatusText(Sh(script, &out, {tmp / "bytes"})), "ok");
-  EXPECT_EQ(out, bytes);
+  EXPECT_EQ(out.view(), bytes);
 
   ASSERT_EQ(StatusText(Sh("true", &out)), "ok");
-  EXPECT_EQ(out, "");
+  EXPECT_EQ(out.view(), "");
   ExpectNoChildren();
 }
 
 TEST(CaptureOutputTest, PassesArgumentsWithoutAShell) {
   const std::vector<std::string> args{"two words", "$HOME", "*", "'q'\"", "", "-x"};
-  std::string out;
+  platform::ByteBuffer out;
   ASSERT_EQ(StatusText(Sh("for a in \"$0\" \"$@\"; do printf '[%s]' \"$a\"; done", &out, args)),
             "ok");
-  EXPECT_EQ(out, "[sh][two words][$HOME][*]['q'\"][][-x]");
+  EXPECT_EQ(out.view(), "[sh][two words][$HOME][*]['q'\"][][-x]");
 }
 
 TEST(CaptureOutputTest, ChildSeesNullInputOurEnvironmentAndDirectory) {
   ASSERT_EQ(setenv("YULEGRAB_CHILD_TEST", "value with spaces", 1), 0);
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  std::string out;
+  platform::ByteBuffer out;
   const std::string script =
       "readlink /proc/self/fd/0; printf '%s\\n' \"$YULEGRAB_CHILD_TEST\"; pwd -P";
   ASSERT_EQ(StatusText(Sh(script, &out)), "ok");
   unsetenv("YULEGRAB_CHILD_TEST");
   char* real = realpath(cwd, nullptr);
-  EXPECT_EQ(out, "/dev/null\nvalue with spaces\n" + std::string(real) + "\n");
+  EXPECT_EQ(out.view(), "/dev/null\nvalue with spaces\n" + std::string(real) + "\n");
   free(real);
 }
 
@@ -97,9 +97,10 @@ TEST(CaptureOutputTest, LeaksNoDescriptorsIntoTheChildOrHere) {
     if (fd > 2 && (fcntl(fd, F_GETFD) & FD_CLOEXEC) == 0) inherited.insert(fd);
   }
   const std::set<int> before = OpenFds();
-  std::string out;
+  platform::ByteBuffer captured;
   // ls, a child of the shell, lists the shell's descriptors from outside.
-  ASSERT_EQ(StatusText(Sh("ls /proc/$$/fd", &out)), "ok");
+  ASSERT_EQ(StatusText(Sh("ls /proc/$$/fd", &captured)), "ok");
+  const std::string out(captured.view());
   std::set<int> seen;
   for (size_t pos = 0; pos < out.size();) {
     seen.insert(std::atoi(out.c_str() + pos));
@@ -108,7 +109,7 @@ TEST(CaptureOutputTest, LeaksNoDescriptorsIntoTheChildOrHere) {
     ++pos;
   }
   EXPECT_EQ(seen, inherited) << out;
-  ASSERT_NE(Sh("exit 1", &out), std::nullopt);
+  ASSERT_NE(Sh("exit 1", &captured), std::nullopt);
   EXPECT_EQ(OpenFds(), before);
 }
 
@@ -130,11 +131,11 @@ TEST(CaptureOutputTest, ReportsHowTheChildEnded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    std::string out = "unchanged";
+    platform::ByteBuffer out;
     platform::Status s = Sh(c.script, &out);
     ASSERT_TRUE(s.has_value());
     EXPECT_EQ(s->message(), c.want);
-    EXPECT_EQ(out, "unchanged");
+    EXPECT_EQ(out.size(), 0u) << "nothing is handed over from a failed run";
     EXPECT_EQ(s->cause(), nullptr);
   }
   ExpectNoChildren();
@@ -152,7 +153,7 @@ TEST(CaptureOutputTest, ReportsACoreDump) {
                     "(core_pattern \"" << pattern << "\")";
   }
   TempDir tmp;
-  std::string out;
+  platform::ByteBuffer out;
   platform::Status s = Sh("cd \"$1\" && ulimit -c unlimited && kill -SEGV $$", &out, {tmp.path()});
   ASSERT_TRUE(s.has_value());
   EXPECT_EQ(s->message(), "signal: segmentation fault (core dumped)");
@@ -171,11 +172,11 @@ TEST(CaptureOutputTest, ReportsAStartTheSystemRefuses) {
       {tmp.path(), "fork/exec " + tmp.path() + ": permission denied"},
   };
   for (const Case& c : cases) {
-    std::string out = "unchanged";
+    platform::ByteBuffer out;
     platform::Status s = platform::CaptureOutput(c.path, {"x"}, &out);
     ASSERT_TRUE(s.has_value()) << c.path;
     EXPECT_EQ(s->message(), c.want);
-    EXPECT_EQ(out, "unchanged");
+    EXPECT_EQ(out.size(), 0u) << "nothing is handed over from a failed run";
   }
   ExpectNoChildren();
 }
@@ -188,8 +189,9 @@ TEST(CaptureOutputTest, DrainsBothStreamsAtOnce) {
   const std::string script =
       "exec timeout -s KILL 60 sh -c 'head -c 4194304 /dev/zero >&2;"
       "yes 0123456789abcdef | head -c 8388608; head -c 4194304 /dev/zero >&2'";
-  std::string out;
-  ASSERT_EQ(StatusText(Sh(script, &out)), "ok");
+  platform::ByteBuffer captured;
+  ASSERT_EQ(StatusText(Sh(script, &captured)), "ok");
+  const std::string_view out = captured.view();
   ASSERT_EQ(out.size(), 8u << 20);
   std::string line = "0123456789abcdef\n";
   for (size_t i = 0; i < out.size(); i += 1 << 16) {
@@ -203,7 +205,7 @@ TEST(CaptureOutputTest, HoldsOneCopyOfALargeOutput) {
   constexpr long kMiB = 1024;  // ru_maxrss counts KiB
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
-  std::string out;
+  platform::ByteBuffer out;
   ASSERT_EQ(StatusText(Sh("head -c 100663296 /dev/zero", &out)), "ok");
   ASSERT_EQ(out.size(), 96u << 20);
   rusage after{};
@@ -218,12 +220,12 @@ TEST(RunCapturedTest, FindsTheProgramOnPathAndPassesItsName) {
   TempDir tmp;
   WriteFile(tmp / "tool", "#!/bin/sh\nprintf '%s|' \"$@\"\n", 0755);
   ASSERT_EQ(setenv("PATH", ("/nonexistent:" + tmp.path()).c_str(), 1), 0);
-  std::string out;
+  platform::ByteBuffer out;
   platform::Status found = platform::RunCaptured("tool", {"-dump", "https://x/1"}, &out);
   platform::Status missing = platform::RunCaptured("no-such-tool-here", {}, &out);
   setenv("PATH", saved_path.c_str(), 1);
   ASSERT_EQ(StatusText(found), "ok");
-  EXPECT_EQ(out, "-dump|https://x/1|");
+  EXPECT_EQ(out.view(), "-dump|https://x/1|");
   ASSERT_TRUE(missing.has_value());
   EXPECT_EQ(missing->message(),
             "exec: \"no-such-tool-here\": executable file not found in $PATH");
