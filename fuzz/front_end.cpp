@@ -13,8 +13,9 @@
 //   error   status 1, nothing on out, one report on err: the selection error
 //           with its --help hint, or an "Error:" line and the selected
 //           command's usage, or a plain "Error:" line alone.
-// Only the answers of completion requests are checked by shape rather than
-// predicted. Two runs of the same words on fresh trees give the same outcome.
+// The answers of completion requests are predicted where the words are
+// plain (no "--", no option waiting for its value) and checked by their shape
+// otherwise. Two runs of the same words on fresh trees give the same outcome.
 //
 // Input: the command-line words, each ended by a NUL byte (a last word may
 // lack it). The first word is the one after the program's name.
@@ -271,10 +272,11 @@ struct Selected {
   std::string path;
   Args args;
   std::optional<std::string> error;
+  std::string called_as;  // the word that named the command
 };
 
 Selected Select(const Args& words, bool with_request) {
-  Selected s{"prog", words, std::nullopt};
+  Selected s{"prog", words, std::nullopt, "prog"};
   for (;;) {
     const CommandModel& c = At(s.path);
     const auto at = CommandWord(c, s.args);
@@ -292,6 +294,7 @@ Selected Select(const Args& words, bool with_request) {
       }
       return s;
     }
+    s.called_as = word;
     s.args.erase(s.args.begin() + static_cast<std::ptrdiff_t>(*at));
     s.path = next;
   }
@@ -299,7 +302,9 @@ Selected Select(const Args& words, bool with_request) {
 
 struct Parsed {
   std::map<std::string, std::string> values;  // option name -> last value as text
+  std::set<std::string> given;                // options that appeared
   Args positional;
+  bool terminated = false;  // "--" stood among the arguments
   std::optional<std::string> error;
 };
 
@@ -325,6 +330,7 @@ std::optional<std::string> SetValue(Parsed& p, const OptionModel& o, const std::
            " flag: " + reason->message();
   }
   p.values[o.name] = stored;
+  p.given.insert(o.name);
   return std::nullopt;
 }
 
@@ -340,6 +346,7 @@ Parsed Parse(const CommandModel& c, const Args& args) {
     if (a.size() < 2 || a[0] != '-') {
       p.positional.push_back(a);
     } else if (a == "--") {
+      p.terminated = true;
       p.positional.insert(p.positional.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
       break;
     } else if (a[1] == '-') {
@@ -448,9 +455,11 @@ const Texts& T() {
   return texts;
 }
 
+std::optional<std::string> PredictAnswer(const Args& request, bool descriptions);
+
 // The outcome the rules give, or nullopt for a completion request, whose
-// answer is checked by its shape.
-std::optional<Outcome> Predict(const Args& words) {
+// answer on out is then predicted when it can be, and checked by its shape.
+std::optional<Outcome> Predict(const Args& words, std::optional<std::string>& answer) {
   Outcome o;
   const Selected sel = Select(words, true);
   if (sel.error) {
@@ -464,7 +473,11 @@ std::optional<Outcome> Predict(const Args& words) {
     o.err = "Error: " + message + "\n" + T().usage.at(c.path) + "\n";
   };
   if (c.path == "prog __complete") {
-    if (!sel.args.empty()) return std::nullopt;
+    if (!sel.args.empty()) {
+      o.ran = {"hook"};
+      answer = PredictAnswer(sel.args, sel.called_as != "__completeNoDesc");
+      return std::nullopt;
+    }
     o.ran = {"hook"};
     report("requires at least 1 arg(s), only received 0");
     return o;
@@ -514,6 +527,112 @@ std::optional<Outcome> Predict(const Args& words) {
     }
   }
   return o;
+}
+
+// --- Completion answers, for the plain cases ---------------------------------
+
+std::string OptionHelp(const std::string& option, const CommandModel& c) {
+  static const std::map<std::string, std::string> kHelps = {
+      {"force", "Force it."}, {"year", "The year."}, {"day", "The day."}, {"count", "How many."},
+      {"session", "The token"}, {"no-descriptions", "disable completion descriptions"}};
+  return option == "help" ? "help for " + c.name : kHelps.at(option);
+}
+
+std::string ShortDescription(const CommandModel& c) {
+  static const std::map<std::string, std::string> kDescs = {
+      {"prog fetch", "Fetch a day's thing."},
+      {"prog fail", "Fail with an error value"},
+      {"prog plain", "Fail with a plain error"},
+      {"prog show", "Show something"},
+      {"prog group", "A command with a subcommand only"},
+      {"prog group leaf", "The group's one command"},
+      {"prog help", "Help about any command"},
+      {"prog completion", "Generate the autocompletion script for the specified shell"}};
+  const auto it = kDescs.find(c.path);
+  return it != kDescs.end() ? it->second : "Generate the autocompletion script for " + c.name;
+}
+
+// "name\tdescription" of the subcommands offered under c whose names begin with prefix.
+std::vector<std::string> SubcommandLines(const CommandModel& c, const std::string& prefix, bool* offers) {
+  std::vector<std::string> names;
+  for (const std::string& child : c.children) {
+    const CommandModel& k = At(child);
+    if (!k.available && k.name != "help") continue;
+    *offers = true;
+    if (StartsWith(k.name, prefix)) names.push_back(child);
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return At(a).name < At(b).name;
+  });
+  std::vector<std::string> out;
+  for (const auto& n : names) out.push_back(At(n).name + "\t" + ShortDescription(At(n)));
+  return out;
+}
+
+bool LooksLikeOption(const std::string& a) {
+  return a.size() >= 2 && a[0] == '-' && (a[1] != '-' || a.size() >= 3);
+}
+
+// The answer on out to a request with these words, when the words are plain
+// enough to say: no "--", no option left waiting for its value, no "=" in
+// the word being completed.
+std::optional<std::string> PredictAnswer(const Args& request, bool descriptions) {
+  const std::string& word = request.back();
+  const Args before(request.begin(), request.end() - 1);
+  const auto answer = [&](std::vector<std::string> lines, int directive) {
+    std::string out;
+    for (const auto& l : lines) out += (descriptions ? l : l.substr(0, l.find('\t'))) + "\n";
+    return out + ":" + std::to_string(directive) + "\n";
+  };
+  const Selected sel = Select(before, true);
+  if (sel.error) return answer({}, 0);
+  const CommandModel& c = At(sel.path);
+  if (c.path == "prog __complete") return std::nullopt;
+  if (!sel.args.empty() && LooksLikeOption(sel.args.back())) return std::nullopt;
+  if (!word.empty() && word[0] == '-' && word.find('=') != std::string::npos) return std::nullopt;
+  const Parsed p = Parse(c, sel.args);
+  if (p.error) return answer({}, 0);
+  if (p.given.count("help")) return answer({}, 4);
+  if (p.terminated) return std::nullopt;
+  if (!word.empty() && word[0] == '-') {
+    // Inherited options first, then the command's own, each in name order.
+    std::vector<OptionModel> inherited, local = c.options;
+    local.push_back(kHelp);
+    (c.path == "prog" ? local : inherited).push_back(kSession);
+    const auto by_name = [](const OptionModel& a, const OptionModel& b) { return a.name < b.name; };
+    std::sort(local.begin(), local.end(), by_name);
+    std::vector<std::string> lines;
+    for (const auto* set : {&inherited, &local}) {
+      for (const OptionModel& o : *set) {
+        if (p.given.count(o.name)) continue;
+        if (StartsWith("--" + o.name, word)) lines.push_back("--" + o.name + "\t" + OptionHelp(o.name, c));
+        if (o.shorthand && StartsWith(std::string("-") + o.shorthand, word)) {
+          lines.push_back(std::string("-") + o.shorthand + "\t" + OptionHelp(o.name, c));
+        }
+      }
+    }
+    return answer(lines, 4);
+  }
+  std::vector<std::string> lines;
+  int directive = 0;
+  bool own_given = false;
+  for (const auto& o : Known(c, true)) own_given |= p.given.count(o.name) && !(o.name == "session");
+  if (p.positional.empty() && !own_given) {
+    bool offers = false;
+    lines = SubcommandLines(c, word, &offers);
+    if (offers) directive = 4;
+  }
+  if (c.name == "help") {
+    directive = 4;
+    const Selected topic = Select(p.positional, true);
+    if (!topic.error) {
+      bool offers = false;
+      for (auto& l : SubcommandLines(At(topic.path), word, &offers)) lines.push_back(l);
+    }
+  } else if (StartsWith(c.path, "prog completion")) {
+    directive = 4;
+  }
+  return answer(lines, directive);
 }
 
 void CheckCompletionAnswer(const Outcome& o, const std::string& story) {
@@ -573,11 +692,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& w : words) story += " [" + Escape(w) + "]";
 
   const Outcome got = RunWords(words);
-  const std::optional<Outcome> want = Predict(words);
+  std::optional<std::string> answer;
+  const std::optional<Outcome> want = Predict(words, answer);
   if (want) {
     CHECK(got == *want, story + "\n got  " + Show(got) + "\n want " + Show(*want));
   } else {
     CheckCompletionAnswer(got, story + "\n got " + Show(got));
+    if (answer) CHECK(got.out == *answer, story + "\n got  " + Show(got) + "\n want out " + Escape(*answer));
   }
   CHECK(RunWords(words) == got, story + ": a second run differs");
   return 0;
