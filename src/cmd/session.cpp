@@ -1,15 +1,13 @@
 #include "cmd/root.h"
 
 #include "cmd/config.h"
+#include "cmd/print_result.h"
 
 namespace cmd {
 namespace {
 
 platform::Status PrintSession(cli::Command&, const cli::Args&, cli::Io& io) {
-  if (auto err = io.out.Write(config.GetText("session") + "\n")) {
-    return platform::Error::Plain(err->message());
-  }
-  return {};
+  return PrintResult(io, config.GetText("session"));
 }
 
 }  // namespace

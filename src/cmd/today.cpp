@@ -1,3 +1,4 @@
+#include "cmd/print_result.h"
 #include "cmd/root.h"
 #include "helpers/helpers.h"
 
@@ -5,11 +6,7 @@ namespace cmd {
 namespace {
 
 platform::Status PrintToday(cli::Command&, const cli::Args&, cli::Io& io) {
-  // A result that cannot be written is a failure: callers read it from a pipe.
-  if (auto err = io.out.Write(helpers::GetTodayDirectory() + "\n")) {
-    return platform::Error::Plain(err->message());
-  }
-  return {};
+  return PrintResult(io, helpers::GetTodayDirectory());
 }
 
 }  // namespace

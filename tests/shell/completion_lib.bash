@@ -72,15 +72,8 @@ fake_script() {
         "$YULEGRAB_SOURCE_DIR/src/cli/scripts/$template" >"$1"
 }
 
-check() {
-    if [[ $2 == "$3" ]]; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1"
-        diff <(printf '%s\n' "$2") <(printf '%s\n' "$3") | sed 's/^/     /'
-        failures=$((failures + 1))
-    fi
-}
+# shellcheck source=tests/shell/checks.bash
+source "$(dirname "${BASH_SOURCE[0]}")/checks.bash"
 
 finish() {
     if ((failures > 0)); then
