@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The comparison that every shell test reports with (sourced, not a test of its own).
 # The sourcing test sets failures=0 and ends with its count.
 

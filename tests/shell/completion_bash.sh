@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Drives the bash completion script in bash itself, once with bash-completion loaded
 # and once without it: the registered function runs with COMP_WORDS, COMP_CWORD,
 # COMP_LINE and COMP_POINT set as readline sets them, and COMPREPLY and the compopt

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Drives the fish completion script in fish itself: `yulegrab completion fish | source`,
 # then `complete -C LINE` lists what fish offers for LINE, candidate and description.
 # Directive bits that yulegrab never sends are checked against fakeprog, whose script

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared set-up of the completion tests (sourced, not a test of its own).
 #
 # After `completion_setup SHELL...` (skips with 77 when a shell is missing):

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Lints the completion scripts that `yulegrab completion SHELL` writes: shellcheck for
 # bash, `zsh -n`, `fish --no-execute`. PowerShell cannot run here, so its script is
 # checked as text for what it must do. Also checks that the binary writes exactly its

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Drives the zsh completion script in an interactive `zsh -f` on a pseudo-terminal
 # (zsh/zpty): types a line, presses Tab, and checks the list that zsh shows and the
 # line as it stands afterwards. The script is loaded both ways a user loads it:

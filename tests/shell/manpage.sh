@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The manual page that the build generates agrees with --help: for every command
 # (found by walking "Available Commands:" from the root), its description and
 # every line of its "Flags:" appear in the command's subsection of the rendered

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Builds the Debian package the way a release is built (a Release build of its own
 # in build/package, then `cpack -G DEB`), runs lintian on it, unpacks it into a
 # throw-away root and uses it from there as a user would: a login bash with
