@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,6 +84,17 @@ void SyncDirectory(const std::string& path) {
   if (fd.valid()) ::fsync(fd.get());
 }
 
+// Whether the file system holding path has room for size more bytes, with a
+// margin for its own bookkeeping.
+bool RoomFor(const std::string& path, std::size_t size) {
+  std::string dir = DirectoryPart(path);
+  if (dir.empty()) dir.assign(1, '.');
+  struct statvfs vfs;
+  if (::statvfs(dir.c_str(), &vfs) != 0) return false;
+  constexpr unsigned long long kMargin = 1 << 20;
+  return static_cast<unsigned long long>(vfs.f_bavail) * vfs.f_frsize >= size + kMargin;
+}
+
 enum class Outcome { kDone, kFailed, kUseInPlace };
 
 // The crash-safe route. kUseInPlace when it cannot be taken; *error is set
@@ -90,7 +102,16 @@ enum class Outcome { kDone, kFailed, kUseInPlace };
 Outcome ReplaceByRename(const std::string& path, std::string_view data, mode_t mode,
                         const struct stat* existing, Status* error) {
   Temporary tmp;
-  if (!CreateTemporary(path, mode, &tmp)) return Outcome::kUseInPlace;
+  if (!CreateTemporary(path, mode, &tmp)) {
+    // Out of inodes or quota: the in-place write would truncate the old file
+    // and might then fail to write. Take it only when the bytes surely fit.
+    const int err = errno;
+    if ((err == ENOSPC && !RoomFor(path, data.size())) || err == EDQUOT) {
+      *error = Error(SystemErrorMessage("write", path, err));
+      return Outcome::kFailed;
+    }
+    return Outcome::kUseInPlace;
+  }
   auto fail = [&](std::string_view op, int err) {
     tmp.fd.Reset();
     ::unlink(tmp.name.c_str());

@@ -308,6 +308,38 @@ TEST_F(FileSystemFaultTest, DiskFullWithoutForceLeavesNoFile) {
   }
 }
 
+TEST_F(FileSystemFaultTest, NoInodeForATemporaryFile) {
+  if (!EnterNamespace()) GTEST_SKIP() << "cannot make a private mount namespace: " << why_;
+  // Inodes for the mount's root, the day directory and the input alone: the
+  // temporary file cannot be created. The old file is rewritten in place only
+  // where the new bytes surely fit; otherwise it is kept and the write fails.
+  struct Case {
+    long size;
+    size_t output;
+    std::string error;  // "" for success
+  };
+  const Case cases[] = {
+      {8 << 20, 1000, ""},
+      {256 << 10, 1 << 20, "Error: write " + root_ + "/2024/day07//input: no space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    Mount small = Mount::Tmpfs(root_ + "/2024", c.size, "nr_inodes=3");
+    if (!small.ok()) GTEST_SKIP() << small.error();
+    MakeDirs(root_ + "/2024/day07");
+    WriteFile(root_ + "/2024/day07/input", "old input");
+    fake_.Reset();
+    fake_.SetOutput(std::string(c.output, 'n'));
+    const RunResult r = testsupport::Run(Options({"getinput", "--force", "-y", "2024", "-d", "7"}));
+    EXPECT_EQ(r.exit_code, c.error.empty() ? 0 : 1) << r.err;
+    EXPECT_EQ(FirstLine(r.err), c.error);
+    const std::string want = c.error.empty() ? std::string(c.output, 'n') : "old input";
+    const std::string got = ReadFile(root_ + "/2024/day07/input");
+    EXPECT_TRUE(got == want) << "input holds " << got.size() << " bytes: " << got.substr(0, 20);
+    EXPECT_EQ(Entries(root_ + "/2024"), (std::set<std::string>{"day07", "day07/input"}));
+  }
+}
+
 TEST_F(FileSystemFaultTest, ReadOnlyYearDirectory) {
   MakeDirs(root_ + "/2024/day06");
   ASSERT_EQ(chmod((root_ + "/2024/day06").c_str(), 0777), 0);

@@ -36,9 +36,10 @@ std::string EnterPrivateNamespaces(bool network) {
   return "";
 }
 
-Mount Mount::Tmpfs(const std::string& dir, long size) {
+Mount Mount::Tmpfs(const std::string& dir, long size, const std::string& extra_options) {
   Mount m;
-  const std::string options = "size=" + std::to_string(size) + ",mode=0755";
+  std::string options = "size=" + std::to_string(size) + ",mode=0755";
+  if (!extra_options.empty()) options += "," + extra_options;
   if (mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) != 0) {
     m.error_ = "mount tmpfs on " + dir + ": " + strerror(errno);
   } else {

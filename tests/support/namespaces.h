@@ -15,7 +15,8 @@ std::string EnterPrivateNamespaces(bool network);
 // and undoes it at the end of scope. ok() false: error() says why.
 class Mount {
  public:
-  static Mount Tmpfs(const std::string& dir, long size);
+  // extra_options are appended to the mount options, e.g. "nr_inodes=3".
+  static Mount Tmpfs(const std::string& dir, long size, const std::string& extra_options = "");
   static Mount Bind(const std::string& from, const std::string& onto);
   ~Mount();
   Mount(Mount&& other) noexcept;
