@@ -24,6 +24,8 @@ if(YULEGRAB_FUZZ)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined ${YULEGRAB_FUZZ_CHECKS})
     target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(${target} PRIVATE yulegrab_lib)
+    # The reference helpers are shared with the unit tests.
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     set_target_properties(${target} PROPERTIES
       OUTPUT_NAME ${name}
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)

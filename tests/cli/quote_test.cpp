@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/unicode.h"
+#include "support/unquote.h"
 
 namespace cli {
 namespace {
@@ -124,90 +125,9 @@ TEST(QuoteListTest, BackquotesItemsWhenPossible) {
   for (const Case& c : cases) EXPECT_EQ(QuoteList(c.items), c.out);
 }
 
-void AppendUtf8(std::string& out, uint32_t r) {
-  if (r < 0x80) {
-    out += static_cast<char>(r);
-  } else if (r < 0x800) {
-    out += static_cast<char>(0xC0 | (r >> 6));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else if (r < 0x10000) {
-    out += static_cast<char>(0xE0 | (r >> 12));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (r >> 18));
-    out += static_cast<char>(0x80 | ((r >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  }
-}
+using testsupport::AppendUtf8;
+using testsupport::Unquote;
 
-// Reverses Quote; nullopt when q is not something Quote could have written.
-std::optional<std::string> Unquote(std::string_view q) {
-  if (q.size() < 2 || q.front() != '"' || q.back() != '"') return std::nullopt;
-  q = q.substr(1, q.size() - 2);
-  std::string out;
-  std::size_t i = 0;
-  const auto hex = [&](std::size_t n) -> std::optional<uint32_t> {
-    if (q.size() - i < n) return std::nullopt;
-    uint32_t v = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-      const char c = q[i + k];
-      uint32_t d;
-      if (c >= '0' && c <= '9') {
-        d = static_cast<uint32_t>(c - '0');
-      } else if (c >= 'a' && c <= 'f') {
-        d = static_cast<uint32_t>(c - 'a' + 10);
-      } else {
-        return std::nullopt;  // Quote writes lower-case digits only
-      }
-      v = v * 16 + d;
-    }
-    i += n;
-    return v;
-  };
-  while (i < q.size()) {
-    const char c = q[i++];
-    if (c == '"') return std::nullopt;  // an unescaped quote inside
-    if (c != '\\') {
-      out += c;
-      continue;
-    }
-    if (i == q.size()) return std::nullopt;
-    const char e = q[i++];
-    std::optional<uint32_t> v;
-    switch (e) {
-      case 'a': out += '\a'; break;
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case 'v': out += '\v'; break;
-      case '\\': out += '\\'; break;
-      case '"': out += '"'; break;
-      case 'x':
-        if (!(v = hex(2))) return std::nullopt;
-        out += static_cast<char>(*v);
-        break;
-      case 'u':
-        if (!(v = hex(4))) return std::nullopt;
-        AppendUtf8(out, *v);
-        break;
-      case 'U':
-        if (!(v = hex(8)) || *v > 0x10FFFF) return std::nullopt;
-        AppendUtf8(out, *v);
-        break;
-      default:
-        return std::nullopt;
-    }
-  }
-  return out;
-}
-
-// Random bytes weighted towards the ones that make UTF-8 interesting, mixed
-// with whole encodings of random code points. The engine's raw output is
-// used so that the strings are the same with every standard library.
 std::string RandomText(std::mt19937& gen) {
   static const unsigned char kBytes[] = {'a', ' ', '"', '\\', '\'', '`', '\t', '\n', 0x00, 0x1b,
                                          0x7f, 0x80, 0x85, 0xbf, 0xc0, 0xc2, 0xc3, 0xe0, 0xe2,
