@@ -25,17 +25,6 @@ using testsupport::RunResult;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
-std::set<std::string> Names(const std::string& dir) {
-  std::set<std::string> names;
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return names;
-  while (dirent* e = readdir(d)) {
-    const std::string name = e->d_name;
-    if (name != "." && name != "..") names.insert(name);
-  }
-  closedir(d);
-  return names;
-}
 
 class WriteFailureTest : public ::testing::Test {
  protected:
@@ -70,20 +59,20 @@ TEST_F(WriteFailureTest, FullFileSystemLeavesTheOldFileOrNone) {
             "Error: write " + root_ + "/2024/day05//input: no space left on device");
   const std::string kept = ReadFile(root_ + "/2024/day05/input");
   EXPECT_TRUE(kept == "old input\n") << kept.size() << " bytes: " << kept.substr(0, 40);
-  EXPECT_EQ(Names(root_ + "/2024/day05"), std::set<std::string>{"input"});
+  EXPECT_EQ(testsupport::DirectoryNames(root_ + "/2024/day05"), std::set<std::string>{"input"});
 
   r = Fetch("6");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
             "Error: write " + root_ + "/2024/day06//input: no space left on device");
-  EXPECT_EQ(Names(root_ + "/2024/day06"), std::set<std::string>{});
+  EXPECT_EQ(testsupport::DirectoryNames(root_ + "/2024/day06"), std::set<std::string>{});
 
   // With room enough, the same file system takes the new content.
   fake_.SetOutput(std::string(100 << 10, 'y'));
   r = Fetch("5");
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(ReadFile(root_ + "/2024/day05/input") == std::string(100 << 10, 'y'));
-  EXPECT_EQ(Names(root_ + "/2024/day05"), std::set<std::string>{"input"});
+  EXPECT_EQ(testsupport::DirectoryNames(root_ + "/2024/day05"), std::set<std::string>{"input"});
 }
 
 TEST_F(WriteFailureTest, FileThatCannotBeReplacedIsRewrittenInPlace) {
@@ -97,7 +86,7 @@ TEST_F(WriteFailureTest, FileThatCannotBeReplacedIsRewrittenInPlace) {
   RunResult r = Fetch("5");
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(ReadFile(tmp_ / "outside"), "new input");
-  EXPECT_EQ(Names(root_ + "/2024/day05"), std::set<std::string>{"input"});
+  EXPECT_EQ(testsupport::DirectoryNames(root_ + "/2024/day05"), std::set<std::string>{"input"});
 }
 
 }  // namespace

@@ -41,17 +41,6 @@ struct stat Lstat(const std::string& path) {
   return st;
 }
 
-std::set<std::string> Names(const std::string& dir) {
-  std::set<std::string> names;
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return names;
-  while (dirent* e = readdir(d)) {
-    const std::string name = e->d_name;
-    if (name != "." && name != "..") names.insert(name);
-  }
-  closedir(d);
-  return names;
-}
 
 void OpenToAll(const std::string& dir) { ASSERT_EQ(chmod(dir.c_str(), 0777), 0); }
 
@@ -163,7 +152,7 @@ TEST(ReplaceFileTest, CreatesANewFileUnderTheUmask) {
     EXPECT_EQ(ReadFile(path), std::string("a\0b\n", 4));
     EXPECT_EQ(Lstat(path).st_mode & 07777, 0644u & ~c.mask);
   }
-  EXPECT_EQ(Names(tmp / "day05"), (std::set<std::string>{"input", "problem"}));
+  EXPECT_EQ(testsupport::DirectoryNames(tmp / "day05"), (std::set<std::string>{"input", "problem"}));
   ASSERT_EQ(StatusText(platform::ReplaceFile(tmp / "empty", "", 0644)), "ok");
   EXPECT_EQ(ReadFile(tmp / "empty"), "");
 }
@@ -189,7 +178,7 @@ TEST(ReplaceFileTest, ReplacesARegularFileKeepingModeAndOwner) {
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(st.st_gid, 65534u);
   }
-  EXPECT_EQ(Names(tmp.path()), std::set<std::string>{"input"});
+  EXPECT_EQ(testsupport::DirectoryNames(tmp.path()), std::set<std::string>{"input"});
 }
 
 TEST(ReplaceFileTest, WritesThroughALinkInPlace) {
@@ -203,7 +192,7 @@ TEST(ReplaceFileTest, WritesThroughALinkInPlace) {
   EXPECT_EQ(ReadFile(tmp / "target"), "new");
   EXPECT_TRUE(S_ISLNK(Lstat(tmp / "problem").st_mode));
   EXPECT_EQ(ReadFile(tmp / "made-by-write"), "page");
-  EXPECT_EQ(Names(tmp.path()),
+  EXPECT_EQ(testsupport::DirectoryNames(tmp.path()),
             (std::set<std::string>{"input", "made-by-write", "problem", "target"}));
 }
 
@@ -226,8 +215,8 @@ TEST(ReplaceFileTest, ReportsFailuresNamingThePathAsGiven) {
   for (const Case& c : cases) {
     EXPECT_EQ(StatusText(platform::ReplaceFile(c.path, "data", 0644)), c.want);
   }
-  EXPECT_EQ(Names(tmp / "day05"), std::set<std::string>{"input"});
-  EXPECT_EQ(Names(tmp / "full"), std::set<std::string>{"input"});
+  EXPECT_EQ(testsupport::DirectoryNames(tmp / "day05"), std::set<std::string>{"input"});
+  EXPECT_EQ(testsupport::DirectoryNames(tmp / "full"), std::set<std::string>{"input"});
 }
 
 TEST(ReplaceFileTest, ReadOnlyFileStillRefuses) {
@@ -253,7 +242,7 @@ TEST(ReplaceFileTest, WritesInPlaceWhenNoTemporaryFileCanBeMade) {
             }),
             "ok");
   EXPECT_EQ(ReadFile(tmp / "day05/input"), "new");
-  EXPECT_EQ(Names(tmp / "day05"), std::set<std::string>{"input"});
+  EXPECT_EQ(testsupport::DirectoryNames(tmp / "day05"), std::set<std::string>{"input"});
 }
 
 }  // namespace

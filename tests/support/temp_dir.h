@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 namespace testsupport {
@@ -26,5 +27,7 @@ void WriteFile(const std::string& path, const std::string& content, int mode = 0
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);  // lstat succeeds
 void MakeDirs(const std::string& path);
+// The names in a directory, "." and ".." left out; empty when it cannot be read.
+std::set<std::string> DirectoryNames(const std::string& dir);
 
 }  // namespace testsupport
