@@ -3,6 +3,7 @@
 
 #include "support/clock_text.h"
 #include "support/run_binary.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -168,6 +169,24 @@ TEST(HelpTest, ParseErrorsGiveTheUsageOfTheSelectedCommandAndAnEmptyLine) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Error: unknown flag: --bogus\n" + GetinputUsage() + "\n");
   }
+}
+
+TEST(HelpTest, RefusalToOverwriteShowsTheUsageOfGetinput) {
+  testsupport::TempDir t;
+  testsupport::WriteFile(t / "go.mod", "");
+  std::string day = testsupport::UtcDay();
+  if (day.size() == 1) day = "0" + day;
+  const std::string dir = t / (testsupport::UtcYear() + "/day" + day);
+  testsupport::MakeDirs(dir);
+  testsupport::WriteFile(dir + "/input", "mine");
+  auto r = Yulegrab({"getinput"}, t.path());
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Error: cowardly refusing to overwrite existing input (use -f to force)
+" +
+                       GetinputUsage() + "
+");
+  EXPECT_EQ(testsupport::ReadFile(dir + "/input"), "mine");
 }
 
 TEST(HelpTest, CompletionHelpAndShellUsage) {
