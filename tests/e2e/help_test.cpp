@@ -182,10 +182,8 @@ TEST(HelpTest, RefusalToOverwriteShowsTheUsageOfGetinput) {
   auto r = Yulegrab({"getinput"}, t.path());
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Error: cowardly refusing to overwrite existing input (use -f to force)
-" +
-                       GetinputUsage() + "
-");
+  EXPECT_EQ(r.err, "Error: cowardly refusing to overwrite existing input (use -f to force)\n" +
+                       GetinputUsage() + "\n");
   EXPECT_EQ(testsupport::ReadFile(dir + "/input"), "mine");
 }
 
