@@ -61,6 +61,14 @@ def cells(*texts):
     return "| " + " | ".join(t.replace("|", "\\|") for t in texts) + " |"
 
 
+def throughput_row(key, label, size, ours, floor, floor_name, target):
+    """A table row comparing the throughput of ours with that of the floor command."""
+    ratio = floor["mean"] / ours["mean"]
+    return (key, label, f"{rate(size, ours['mean'])} ({spread(ours)})",
+            f"{rate(size, floor['mean'])} (`{floor_name}`, {spread(floor)})",
+            f"{ratio:.2f}×", f"≥ {target}×", ratio >= target)
+
+
 def main():
     results, notes_dir, out_md = sys.argv[1:4]
     facts = {}
@@ -99,26 +107,22 @@ def main():
 
     cookie = load(results, "cookie.json")
     size = int(facts["cookie_bytes"])
-    yg, grep = cookie["yulegrab session"], cookie["grep -c '^session'"]
-    ratio = grep["mean"] / yg["mean"]
-    rows.append(("cookie-throughput",
-                 f"cookie search: `yulegrab session`, {size / (1 << 20):.0f} MiB file, throughput",
-                 f"{rate(size, yg['mean'])} ({spread(yg)})",
-                 f"{rate(size, grep['mean'])} (`grep -c '^session'`, {spread(grep)})",
-                 f"{ratio:.2f}×", f"≥ {COOKIE_RATIO}×", ratio >= COOKIE_RATIO))
+    rows.append(throughput_row(
+        "cookie-throughput",
+        f"cookie search: `yulegrab session`, {size / (1 << 20):.0f} MiB file, throughput",
+        size, cookie["yulegrab session"], cookie["grep -c '^session'"], "grep -c '^session'",
+        COOKIE_RATIO))
     rss = int(facts["cookie_rss_kib"])
     rows.append(("cookie-rss", "cookie search: `yulegrab session`, peak RSS", mib(rss), "—", "—",
                  f"< {mib(COOKIE_RSS_KIB)}", rss < COOKIE_RSS_KIB))
 
     capture = load(results, "capture.json")
     size = int(facts["capture_bytes"])
-    yg, cat = capture["yulegrab getinput"], capture["cat FILE > OUT"]
-    ratio = cat["mean"] / yg["mean"]
-    rows.append(("capture-throughput",
-                 f"capture: `yulegrab getinput --force`, {size / (1 << 20):.0f} MiB, throughput",
-                 f"{rate(size, yg['mean'])} ({spread(yg)})",
-                 f"{rate(size, cat['mean'])} (`cat FILE > OUT`, {spread(cat)})",
-                 f"{ratio:.2f}×", f"≥ {CAPTURE_RATIO}×", ratio >= CAPTURE_RATIO))
+    rows.append(throughput_row(
+        "capture-throughput",
+        f"capture: `yulegrab getinput --force`, {size / (1 << 20):.0f} MiB, throughput",
+        size, capture["yulegrab getinput"], capture["cat FILE > OUT"], "cat FILE > OUT",
+        CAPTURE_RATIO))
     rss = int(facts["capture_rss_kib"])
     limit = size // 1024 + CAPTURE_SLACK_KIB
     rows.append(("capture-rss", "capture: `yulegrab getinput --force`, peak RSS", mib(rss),
@@ -133,6 +137,7 @@ def main():
     # What a capture cannot avoid: the same bytes through the same pipe into memory.
     refs = ["| Capture variant (same run, same directory) | Mean wall time | Throughput | cat ÷ variant |",
             "| --- | --- | --- | --- |"]
+    cat = capture["cat FILE > OUT"]
     for name, r in capture.items():
         refs.append(cells(f"`{name}`", spread(r), rate(size, r["mean"]),
                           f"{cat['mean'] / r['mean']:.2f}×"))
