@@ -98,6 +98,28 @@ check "Debian's zsh searches the directory that holds _yulegrab" \
     "/usr/share/zsh/vendor-completions" \
     "$(zsh -fc 'print -l $fpath' 2>/dev/null | grep -x /usr/share/zsh/vendor-completions)"
 
+# in_pty NAME STEPS VAR=VALUE... -- COMMAND...: runs COMMAND on a pseudo-terminal
+# in a clean environment (plus the given variables), typing $work/STEPS.steps,
+# and reports NAME; on failure the session's output follows.
+in_pty() {
+    local name=$1 steps=$2
+    shift 2
+    local -a vars=()
+    while [[ $1 != -- ]]; do
+        vars+=("$1")
+        shift
+    done
+    shift
+    if env -i TERM=xterm LANG=C.UTF-8 "${vars[@]}" \
+        python3 "$here/pty_session.py" "$work/$steps.steps" -- "$@" >"$work/$steps.out"; then
+        echo "ok   $name"
+    else
+        echo "FAIL $name"
+        sed 's/^/     /' "$work/$steps.out"
+        failures=$((failures + 1))
+    fi
+}
+
 # A login bash: /etc/profile loads bash-completion, whose loader finds the script
 # through XDG_DATA_DIRS on the first Tab. Ctrl-A and "echo LINE: " then show the
 # completed line as the shell holds it.
@@ -123,14 +145,8 @@ send \x15shopt -s extdebug; f=\$(complete -p yulegrab); f=\${f#*-F }; echo "SRC:
 expect ^SRC:\S+ [0-9]+ $root/usr/share/bash-completion/completions/yulegrab\$
 send exit\r
 EOF
-    if env -i HOME="$work/bash-home" TERM=xterm LANG=C.UTF-8 PATH=/usr/bin:/bin \
-        python3 "$here/pty_session.py" "$work/bash.steps" -- bash --login -i >"$work/bash.out"; then
-        echo "ok   login bash with bash-completion completes yulegrab get from the installed script"
-    else
-        echo "FAIL login bash completion"
-        sed 's/^/     /' "$work/bash.out"
-        failures=$((failures + 1))
-    fi
+    in_pty "login bash with bash-completion completes yulegrab get from the installed script" \
+        bash HOME="$work/bash-home" PATH=/usr/bin:/bin -- bash --login -i
 else
     echo "SKIP bash-completion is not installed: no bash check"
 fi
@@ -158,15 +174,8 @@ send \x15print -r -- ZSRC:\$functions_source[_yulegrab]\r
 expect ^ZSRC:$root/usr/share/zsh/vendor-completions/_yulegrab\$
 send exit\r
 EOF
-    if env -i HOME="$work/zdot" ZDOTDIR="$work/zdot" TERM=xterm LANG=C.UTF-8 \
-        PATH="$root/usr/bin:/usr/bin:/bin" \
-        python3 "$here/pty_session.py" "$work/zsh.steps" -- zsh -i >"$work/zsh.out"; then
-        echo "ok   zsh with compinit completes yulegrab get from vendor-completions"
-    else
-        echo "FAIL zsh completion"
-        sed 's/^/     /' "$work/zsh.out"
-        failures=$((failures + 1))
-    fi
+    in_pty "zsh with compinit completes yulegrab get from vendor-completions" \
+        zsh HOME="$work/zdot" ZDOTDIR="$work/zdot" PATH="$root/usr/bin:/usr/bin:/bin" -- zsh -i
 else
     echo "SKIP zsh is not installed: no zsh check"
 fi
