@@ -25,6 +25,10 @@ using testsupport::RunResult;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
+// Every run of ELinks turns certificate checks on, before its option.
+constexpr char kEval[] = "-eval";
+constexpr char kVerify[] = "set connection.ssl.cert_verify = 1";
+
 // Every byte value, so that nothing is added, dropped or translated.
 std::string AllBytes() {
   std::string bytes;
@@ -100,19 +104,19 @@ TEST_F(FetchTest, StoresWhatElinksPrintsForEachKindAndDay) {
   };
   const Case cases[] = {
       {{"getinput", "-y", "2024", "-d", "5"},
-       {"elinks", "-source", "https://adventofcode.com/2024/day/5/input"},
+       {"elinks", kEval, kVerify, "-source", "https://adventofcode.com/2024/day/5/input"},
        "2024/day05/input"},
       {{"getproblem", "--year", "2024", "--day", "5"},
-       {"elinks", "-dump", "https://adventofcode.com/2024/day/5"},
+       {"elinks", kEval, kVerify, "-dump", "https://adventofcode.com/2024/day/5"},
        "2024/day05/problem"},
       {{"getinput", "-y", "2024", "-d", "0"},
-       {"elinks", "-source", "https://adventofcode.com/2024/day/0/input"},
+       {"elinks", kEval, kVerify, "-source", "https://adventofcode.com/2024/day/0/input"},
        "2024/day00/input"},
       {{"getproblem", "-y", "2024", "-d", "-5"},
-       {"elinks", "-dump", "https://adventofcode.com/2024/day/-5"},
+       {"elinks", kEval, kVerify, "-dump", "https://adventofcode.com/2024/day/-5"},
        "2024/day-5/problem"},
       {{"getinput", "-y", "1", "-d", "123", "extra", "words"},
-       {"elinks", "-source", "https://adventofcode.com/1/day/123/input"},
+       {"elinks", kEval, kVerify, "-source", "https://adventofcode.com/1/day/123/input"},
        "1/day123/input"},
   };
   for (const Case& c : cases) {
