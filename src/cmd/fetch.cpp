@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "helpers/helpers.h"
+#include "helpers/site.h"
 #include "platform/child_process.h"
 #include "platform/file_system.h"
 
@@ -54,6 +55,8 @@ platform::Status FetchDay(const FetchKind& kind, cli::Command& cmd) {
                      std::string(kind.elinks_option), address}, &page)) {
     return s;
   }
+  // A refusal stored as the material would also block the retry.
+  if (platform::Status s = helpers::CheckSiteAnswer(page.view(), year, day)) return s;
   return platform::ReplaceFile(file, page.view(), kFileMode);
 }
 
