@@ -66,7 +66,7 @@ class Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
-  // Asks the child to end, as an interrupted user would, and reaps it.
+  // Asks the child to end (SIGTERM) and reaps it.
   void Terminate() {
     ::kill(pid_, SIGTERM);
     int status;
@@ -226,7 +226,7 @@ Status CaptureOutput(const std::string& path, const std::vector<std::string>& ar
     out.read_end.Reset();
     err.read_end.Reset();
     child.Terminate();
-    return Error("interrupted");
+    return InterruptedError();
   }
   if (drained != 0) return Error(SystemErrorMessage(failed_op, "output of " + path, drained));
   int status = 0;

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include "platform/error.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -34,6 +35,10 @@ class InterruptScope {
 // The first signal caught in the current scope, or 0: work that has not begun
 // should not begin, and work under way should stop and undo itself.
 int InterruptCaught();
+
+// What work stopped by a caught signal returns. Never shown: the scope's end
+// raises the signal.
+inline Error InterruptedError() { return Error("interrupted"); }
 
 // A descriptor that is readable once a signal has been caught, for poll;
 // -1 outside a scope (poll skips it).
