@@ -28,6 +28,30 @@ TEST(OptionErrorsTest, EachFailureNamesItsCauseAndShowsTheSelectedUsage) {
        "Error: invalid argument \"99999999999999999999\" for \"-y, --year\" flag: ParseInt: parsing "
        "\"99999999999999999999\": value out of range",
        "  yulegrab getinput [flags]"},
+      {{"getinput", "-d", "99999999999999999999"},
+       "Error: invalid argument \"99999999999999999999\" for \"-d, --day\" flag: ParseInt: parsing "
+       "\"99999999999999999999\": value out of range",
+       "  yulegrab getinput [flags]"},
+      // A stray character makes the text malformed, however many digits come before it.
+      {{"getinput", "-d", "99999999999999999999x"},
+       "Error: invalid argument \"99999999999999999999x\" for \"-d, --day\" flag: ParseInt: parsing "
+       "\"99999999999999999999x\": invalid syntax",
+       "  yulegrab getinput [flags]"},
+      {{"getinput", "-d", "99999999999999999999_"},
+       "Error: invalid argument \"99999999999999999999_\" for \"-d, --day\" flag: ParseInt: parsing "
+       "\"99999999999999999999_\": invalid syntax",
+       "  yulegrab getinput [flags]"},
+      // Shorthand letters are characters; a byte that is not valid UTF-8 is one letter.
+      {{"getinput", "-\xc3\xa9"}, "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9",
+       "  yulegrab getinput [flags]"},
+      {{"getinput", "-\xff"}, "Error: unknown shorthand flag: '\\xff' in -\xff", "  yulegrab getinput [flags]"},
+      {{"getinput", "-f\xc3\xa9\xff" "5"}, "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9\xff" "5",
+       "  yulegrab getinput [flags]"},
+      {{"getinput", "-\xe9t\xe9"}, "Error: unknown shorthand flag: '\\xe9' in -\xe9t\xe9",
+       "  yulegrab getinput [flags]"},
+      // "-é" is a dash and one letter: while the command is searched it carries
+      // the next word as its value, so the root reports it.
+      {{"-\xc3\xa9", "getinput"}, "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9", "  yulegrab [command]"},
       {{"getinput", "--force="},
        "Error: invalid argument \"\" for \"-f, --force\" flag: ParseBool: parsing \"\": invalid syntax",
        "  yulegrab getinput [flags]"},
