@@ -2,10 +2,25 @@
 // then the usage of the command that was selected, status 1, and no action run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
 namespace {
+
+// Every entry under dir, relative to it, in sorted order.
+std::vector<std::string> Listing(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    out.push_back(std::filesystem::relative(e.path(), dir).string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 struct Case {
   std::vector<std::string> args;
@@ -70,7 +85,8 @@ TEST(OptionErrorsTest, EachFailureNamesItsCauseAndShowsTheSelectedUsage) {
     EXPECT_NE(r.err.find("\nUsage:\n" + c.usage_of + "\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.substr(r.err.size() - 2), "\n\n") << "the report ends with an empty line";
   }
-  EXPECT_FALSE(testsupport::Exists(t / "2024")) << "no failed command line may fetch anything";
+  EXPECT_EQ(Listing(t.path()), std::vector<std::string>{"go.mod"})
+      << "no failed command line may create or fetch anything";
 }
 
 TEST(OptionErrorsTest, UnknownCommandWordAfterAValueTakingShorthandRun) {
