@@ -550,7 +550,7 @@ TEST(LongCommandLineTest, TenThousandWords) {
     return head;
   };
   const auto today = [&](const testsupport::UtcDate& date) {
-    return t.path() + "/" + date.year + "/day" + (date.day.size() == 1 ? "0" : "") + date.day + "/\n";
+    return t.path() + "/" + date.DayDirectory() + "\n";
   };
 
   // The completion request: options already given drop out of the candidates.

@@ -24,6 +24,9 @@ inline std::string UtcDay() {
 struct UtcDate {
   std::string year;
   std::string day;
+
+  // The day directory below a workspace root: "2024/day05/".
+  std::string DayDirectory() const { return year + "/day" + (day.size() == 1 ? "0" : "") + day + "/"; }
 };
 
 inline UtcDate UtcDateAt(std::time_t when) {
