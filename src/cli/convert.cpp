@@ -49,8 +49,9 @@ bool UnderscoresOk(std::string_view s) {
 
 enum class UintResult { Ok, Syntax, Range };
 
-// Parses the unsigned part. Like a digit-by-digit reader, it reports overflow
-// as soon as it happens, before looking at the characters after it.
+// Parses the unsigned part. The form is checked first: a stray character
+// makes the text "invalid syntax" however many digits stand before it, and
+// only a text of the right form can be out of range.
 UintResult ParseUnsigned(std::string_view s, uint64_t& out) {
   if (s.empty()) return UintResult::Syntax;
   const std::string_view whole = s;
@@ -70,12 +71,12 @@ UintResult ParseUnsigned(std::string_view s, uint64_t& out) {
       s.remove_prefix(1);
     }
   }
+  if (s.find('_') != std::string_view::npos && !UnderscoresOk(whole)) return UintResult::Syntax;
   uint64_t n = 0;
-  bool underscores = false;
+  bool overflow = false;
   for (char c : s) {
     unsigned d;
     if (c == '_') {
-      underscores = true;
       continue;
     } else if (c >= '0' && c <= '9') {
       d = static_cast<unsigned>(c - '0');
@@ -85,13 +86,13 @@ UintResult ParseUnsigned(std::string_view s, uint64_t& out) {
       return UintResult::Syntax;
     }
     if (d >= base) return UintResult::Syntax;
-    if (n > (UINT64_MAX - d) / base) {
-      out = UINT64_MAX;
-      return UintResult::Range;
+    if (overflow || n > (UINT64_MAX - d) / base) {
+      overflow = true;
+      continue;
     }
     n = n * base + d;
   }
-  if (underscores && !UnderscoresOk(whole)) return UintResult::Syntax;
+  if (overflow) return UintResult::Range;
   out = n;
   return UintResult::Ok;
 }
