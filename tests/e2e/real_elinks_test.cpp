@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -117,6 +118,7 @@ std::string LogIn(const std::vector<std::string>& env) {
       break;
     }
     screen.append(buf, static_cast<size_t>(n));
+    if (screen.find("SSL error") != std::string::npos) break;  // it would ask to go on unchecked
     if (!quit && screen.find("Logged") != std::string::npos) {
       quit = write(fd, "Q", 1) == 1;
     }
@@ -126,7 +128,11 @@ std::string LogIn(const std::vector<std::string>& env) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!quit) return "ELinks did not show the login page; the terminal showed: " + screen;
+  if (!quit) {
+    const std::regex escapes("(\x1b\\[[0-9;?]*[A-Za-z]|\x1b[()]?[0-9A-Za-z]| )+");
+    return "ELinks did not show the login page; the terminal showed: " +
+           std::regex_replace(screen, escapes, " ");
+  }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     return "the interactive ELinks ended with status " + std::to_string(status);
   }
@@ -220,9 +226,11 @@ class RealElinksTest : public ::testing::Test {
 
   void SetUp() override {
     static const std::string skip = [] {
-      for (const char* tool : {"/usr/bin/elinks", "/usr/bin/openssl", "/usr/bin/python3"}) {
+      for (const char* tool : {"/usr/bin/elinks", "/usr/bin/openssl", "/usr/bin/python3",
+                               "/etc/ssl/certs/ca-certificates.crt"}) {
         if (!Exists(tool)) {
-          return std::string(tool) + " is not installed (packages elinks, openssl, python3)";
+          return std::string(tool) +
+                 " is not installed (packages elinks, openssl, python3, ca-certificates)";
         }
       }
       const std::string why = testsupport::EnterPrivateNamespaces(true);
@@ -243,7 +251,7 @@ class RealElinksTest : public ::testing::Test {
     return testsupport::Yulegrab(args, w.dir.path(), site_->Env(home));
   }
 
-  // ELinks itself, as the given user, with extra options before the address.
+  // ELinks itself, as the given user.
   RunResult Elinks(const std::vector<std::string>& args, const std::string& home = "home") {
     RunOptions o;
     o.program = "/usr/bin/elinks";
@@ -309,7 +317,7 @@ TEST_F(RealElinksTest, StoresWhatTheSiteSends) {
   EXPECT_EQ(part_one.find("Part Two"), std::string::npos) << part_one;
   EXPECT_EQ(ReadFile(site_->Log(kGood)), "connect\nGET /2024/day/5 -\n");
 
-  // The token from the cookie file that the real ELinks wrote.
+  // The session command finds the token in the cookie file that the real ELinks wrote.
   RunResult session = Yulegrab(w, {"session"});
   EXPECT_EQ(session.exit_code, 0) << session.err;
   EXPECT_EQ(session.out, kToken + "\n");
