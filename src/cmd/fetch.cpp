@@ -8,6 +8,7 @@
 #include "helpers/site.h"
 #include "platform/child_process.h"
 #include "platform/file_system.h"
+#include "platform/interrupt.h"
 
 namespace cmd {
 namespace {
@@ -47,6 +48,9 @@ platform::Status FetchDay(const FetchKind& kind, cli::Command& cmd) {
   }
 
   const std::string address = helpers::GetDayUrl(year, day) + std::string(kind.address_suffix);
+  // From here to the end, an interruption ends ELinks and removes our
+  // temporary file before the process dies of the signal.
+  platform::InterruptScope interrupt_scope;
   platform::ByteBuffer page;
   // ELinks ships with certificate checks off; without them the session cookie
   // goes to whoever answers for the host. The user's stored settings stay.
