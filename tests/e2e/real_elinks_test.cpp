@@ -7,7 +7,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,11 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/background.h"
 #include "support/namespaces.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -62,28 +60,23 @@ const char kPartTwo[] =
     "--- Part Two ---</h2><p>While the Elves get to work printing the correctly-ordered "
     "updates, you have a little time to fix the rest of them.</p></article>";
 
-// A program left running in the background until the end of scope.
+// A program left running in the background until the end of scope, its
+// output in log_path.
 class Background {
  public:
-  explicit Background(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    if (posix_spawn(&pid_, args[0], nullptr, nullptr, args.data(), environ) != 0) pid_ = -1;
-  }
+  Background(const RunOptions& options, const std::string& log_path)
+      : pid_(testsupport::StartInBackground(options, log_path)) {}
   ~Background() {
     if (pid_ <= 0) return;
     kill(pid_, SIGKILL);
-    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    testsupport::WaitForExit(pid_);
   }
   Background(const Background&) = delete;
   Background& operator=(const Background&) = delete;
-  bool started() const { return pid_ > 0; }
   bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
 
  private:
-  pid_t pid_ = -1;
+  pid_t pid_;
 };
 
 // Logs in as a user does, on a terminal: ELinks opens the login page and Q
@@ -184,20 +177,26 @@ struct Site {
     WriteFile(t / "part2.html", kPartTwo);
     for (Kind k : {kGood, kSelfSigned, kOtherHost}) {
       const std::string name = kKindName[k];
-      servers.push_back(std::make_unique<Background>(std::vector<std::string>{
-          "/usr/bin/python3", YULEGRAB_SOURCE_DIR "/tests/fixtures/aoc_https_server.py",
-          "--cert", t / (name + ".pem"), "--key", t / (name + ".key"), "--year", "2024",
-          "--unlocked", "5", "--session", kToken, "--input", t / "input", "--page",
-          t / "page.html", "--part-two", t / "part2.html", "--address",
-          "127.0.0." + std::to_string(k + 1), "--log", Log(k), "--ready", t / ("ready." + name)}));
+      RunOptions server;
+      server.program = "/usr/bin/python3";
+      server.argv0 = "python3";
+      server.args = {YULEGRAB_SOURCE_DIR "/tests/fixtures/aoc_https_server.py",
+                     "--cert", t / (name + ".pem"), "--key", t / (name + ".key"),
+                     "--year", "2024", "--unlocked", "5", "--session", kToken,
+                     "--input", t / "input", "--page", t / "page.html",
+                     "--part-two", t / "part2.html", "--address", "127.0.0." + std::to_string(k + 1),
+                     "--log", Log(k), "--ready", t / ("ready." + name)};
+      servers.push_back(std::make_unique<Background>(server, t / ("server." + name)));
     }
     for (Kind k : {kGood, kSelfSigned, kOtherHost}) {
-      const std::string ready = t / (std::string("ready.") + kKindName[k]);
-      for (int i = 0; i < 200 && !Exists(ready); ++i) {
-        if (!servers[k]->running()) return std::string("the server ended early: ") + kKindName[k];
+      const std::string name = kKindName[k];
+      for (int i = 0; i < 200 && !Exists(t / ("ready." + name)); ++i) {
+        if (!servers[k]->running()) {
+          return "the " + name + " server ended early: " + ReadFile(t / ("server." + name));
+        }
         usleep(20 * 1000);
       }
-      if (!Exists(ready)) return std::string("the server did not start: ") + kKindName[k];
+      if (!Exists(t / ("ready." + name))) return "the " + name + " server did not start";
     }
 
     // Two users, both with certificate checks off in ELinks' stored
