@@ -30,7 +30,12 @@ does no networking of its own: it runs
 .BR elinks (1)
 and stores what ELinks prints, so the site sees ELinks' own cookies,
 configuration and User\-Agent.
+ELinks is told to check the site's certificate against the system store
+.RB ( ca\-certificates ),
+whatever its own configuration says.
 Log in to the site once in ELinks so that its cookie store keeps the session.
+When the site answers with one of its refusals instead (not logged in, not
+unlocked yet, no such puzzle), that is an error and nothing is stored.
 An existing
 .B input
 or
@@ -39,6 +44,9 @@ is never replaced without
 .BR \-\-force ,
 and a replaced file is written in full to a temporary file first and then
 renamed over the old one, so a failed write leaves the old content.
+Interrupted by SIGINT, SIGTERM or SIGHUP while ELinks runs or the file is
+written, it ends ELinks, removes its temporary file and then dies of the
+same signal.
 )roff";
 }
 
@@ -99,6 +107,9 @@ and
 and the directory that
 .B today
 prints.
+Puzzles unlock at midnight US Eastern time;
+.B TZ=America/New_York
+makes the defaults follow the site's day.
 .TP
 .B YULEGRAB_COMPLETION_DESCRIPTIONS
 A false value (0, f, F, false, False, FALSE) turns off the descriptions
@@ -167,7 +178,8 @@ with an unknown topic).
 .TP
 .B 1
 Any failure: an unknown command or option, a value that does not convert, a
-refused overwrite, ELinks not found or failing, a directory or file that could
+refused overwrite, a refusal by the site, ELinks not found or failing (a
+certificate that fails the check among them), a directory or file that could
 not be written, or no workspace root.
 The message follows
 .B Error:
