@@ -110,19 +110,21 @@ for r in (seq {rounds})
   end
 end
 """
-    # zsh completes only inside a completion widget: this completer, bound to ^X^L,
-    # (through _generic, which names the context after the widget) runs zsh's own dispatch on the line being edited PER_ROUND times.
+    # zsh completes only inside a completion widget, and the matches of one call stay
+    # until the widget ends (later calls in the same widget would pay for them): this
+    # completer, bound to ^X^L, runs zsh's own dispatch once per key and times it; the
+    # driver types the key PER_ROUND times.
     return f"""source {rc}
 zmodload zsh/datetime
-_bench_loop() {{
-  local i t0=$EPOCHREALTIME
-  for ((i = 0; i < {per_round}; i++)); do _normal; done
+_bench_once() {{
+  local t0=$EPOCHREALTIME
+  _normal
   print -r -- "${{BUFFER}}"$'\\t'$(( (EPOCHREALTIME - t0) * 1e6 ))$'\\t'$compstate[nmatches] >>{out}
   compstate[list]=
   compstate[insert]=
   return 0
 }}
-zstyle ':completion:bench-loop:*' completer _bench_loop
+zstyle ':completion:bench-loop:*' completer _bench_once
 zle -C bench-loop complete-word _generic
 bindkey '^X^L' bench-loop
 """
@@ -202,9 +204,9 @@ def run_loop(shell, rc, cwd, env, rounds, per_round, work):
             for line in LINES:
                 term.send(line)
                 term.quiet()
-                term.send("\x18\x0c")
+                term.send("\x18\x0c" * per_round)
                 deadline = time.monotonic() + 60
-                while count_lines(out) < r * len(LINES) + LINES.index(line) + 1:
+                while count_lines(out) < (r * len(LINES) + LINES.index(line) + 1) * per_round:
                     if time.monotonic() > deadline:
                         raise SystemExit("zsh did not time " + line + ": " + term.text()[-500:])
                     term.quiet(0.01)
@@ -215,9 +217,17 @@ def run_loop(shell, rc, cwd, env, rounds, per_round, work):
     with open(out) as f:
         for row in f:
             line, micros, replies = row.rstrip("\n").split("\t")
+            if line not in times:  # zsh times each call: the buffer has no blank at the end
+                line += " "
             if int(replies) == 0:
                 raise SystemExit(f"{shell}: no candidates for {line!r} in the loop")
-            times[line].append(int(float(micros)) / per_round / 1000)
+            times[line].append(float(micros) / 1000)
+    if shell == "zsh":
+        # One figure per round, as the other shells give: the mean of its calls.
+        times = {line: [sum(t[i:i + per_round]) / per_round for i in range(0, len(t), per_round)]
+                 for line, t in times.items()}
+    else:
+        times = {line: [t / per_round for t in ts] for line, ts in times.items()}
     return times
 
 

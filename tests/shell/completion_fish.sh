@@ -107,6 +107,8 @@ fake_answer ":4"
 check "bit 4 with nothing offers nothing" "" "$(fake_offers "fakeprog d")"
 fake_answer ":0"
 check "directive 0 with nothing offers file names" "data.json docs/" "$(fake_offers "fakeprog d" | names)"
+fake_answer ":64"
+check "bits unknown to the script are ignored" "data.json docs/" "$(fake_offers "fakeprog d" | names)"
 
 fake_answer json ":8"
 check "bit 8 offers files with the extensions and directories" "data.json docs/ notes/" \

@@ -126,8 +126,8 @@ __@IDENT@_describe() {
     # when none of them is wider than the line. The lines without a tab are those left.
     local -a plain=("${lines[@]/*$'\t'*/}")
     if [[ -z ${plain[*]} && $out != *$'\t\n'* ]]; then
-        lines=("${lines[@]/$'\t'/  (}")
-        printf -v all "%-${width}s\n" "${lines[@]/%/)}"
+        local -a entries=("${lines[@]/$'\t'/  (}")
+        printf -v all "%-${width}s\n" "${entries[@]/%/)}"
         if ((${#all} == ${#lines[@]} * (width + 1))); then
             IFS=$'\n'
             # shellcheck disable=SC2206 # split at line breaks, globbing is off
@@ -135,6 +135,11 @@ __@IDENT@_describe() {
             return
         fi
     fi
+    # The description after the first tab, empty where a line has none (each line gets one
+    # at its end).
+    local -a descs=("${lines[@]/%/$'\t'}")
+    descs=("${descs[@]#*$'\t'}")
+    descs=("${descs[@]%$'\t'}")
     COMPREPLY=()
     for ((i = 0; i < ${#cands[@]}; i++)); do
         if [[ -n ${descs[i]} ]] && ((${#descs[i]} <= width - ${#cands[i]} - 4)); then
@@ -173,14 +178,19 @@ __@IDENT@_complete() {
     if [[ $program == \~/* ]]; then
         program=$HOME/${program#\~/}
     fi
-    local -a request=(@REQUEST@)
-    for word in "${words[@]:1:cword-1}" "$cur"; do
-        __@IDENT@_unquote "$word"
-        request+=("$REPLY")
-    done
-    __@IDENT@_debug "========= completion of @PROGRAM@ ========="
-    __@IDENT@_debug "line: ${COMP_LINE-} (point ${COMP_POINT-}), current word: '${cur}'"
-    __@IDENT@_debug "request: ${program} ${request[*]}"
+    local -a request=(@REQUEST@ "${words[@]:1:cword-1}" "$cur")
+    if [[ ${COMP_LINE:0:COMP_POINT} == *[\"\'\\]* ]]; then
+        request=(@REQUEST@)
+        for word in "${words[@]:1:cword-1}" "$cur"; do
+            __@IDENT@_unquote "$word"
+            request+=("$REPLY")
+        done
+    fi
+    if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
+        __@IDENT@_debug "========= completion of @PROGRAM@ ========="
+        __@IDENT@_debug "line: ${COMP_LINE-} (point ${COMP_POINT-}), current word: '${cur}'"
+        __@IDENT@_debug "request: ${program} ${request[*]}"
+    fi
 
     # With a redirection of its own a command substitution forks twice; `exec` saves one.
     local out
@@ -190,11 +200,12 @@ __@IDENT@_complete() {
     local - IFS=$'\n'
     set -f
     # shellcheck disable=SC2206 # the splitting is the point; globbing is off
-    local -a lines=($out) cands=() descs=()
+    local -a lines=($out) cands=()
     IFS=$' \t\n'
     local directive=1 last=${lines[*]: -1}
-    if [[ $last =~ ^:([0-9]+)$ ]]; then
-        directive=${BASH_REMATCH[1]}
+    # A pattern, not =~, which compiles its regular expression on every call.
+    if [[ $last == :[0-9]* && $last != :*[!0-9]* ]]; then
+        directive=${last#:}
         unset "lines[${#lines[@]}-1]"
     else
         # No directive line: the program failed, so nothing it printed can be trusted.
@@ -207,12 +218,8 @@ __@IDENT@_complete() {
         return 0
     fi
 
-    # Whole-array expansions, not a loop per line: the name before the first tab; the
-    # description after it, empty where a line has no tab (each line gets one at its end).
+    # A whole-array expansion, not a loop per line: the name before the first tab.
     cands=("${lines[@]%%$'\t'*}")
-    descs=("${lines[@]/%/$'\t'}")
-    descs=("${descs[@]#*$'\t'}")
-    descs=("${descs[@]%$'\t'}")
     local described=0
     [[ $out == *$'\t'* ]] && described=1
 

@@ -24,16 +24,26 @@ function __@IDENT@_request
     if set -q __@IDENT@_line; and test "$__@IDENT@_line" = "$line"
         return 0
     end
+    # Every command substitution costs about as much as a call of a small function
+    # would cost ten times: the ones below run only where their answer can differ.
     set -l words (commandline -opc)
-    set -l program (string replace -r '^~/' "$HOME/" -- $words[1])
+    set -l program $words[1]
+    if string match -q '~/*' -- $program
+        set program $HOME/(string sub -s 3 -- $program)
+    end
     set -e words[1]
     set -l cur (commandline -ct)
-    set -l plain (string unescape -- "$cur" 2>/dev/null)
-    or set plain $cur
+    set -l plain $cur
+    if string match -qr '[\\\\\'"]' -- $cur
+        set plain (string unescape -- "$cur" 2>/dev/null)
+        or set plain $cur
+    end
     set -l request @REQUEST@ $words "$plain"
-    __@IDENT@_debug "========= completion of @PROGRAM@ ========="
-    __@IDENT@_debug "line: $line, current word: '$cur'"
-    __@IDENT@_debug "request: $program $request"
+    if test -n "$BASH_COMP_DEBUG_FILE"
+        __@IDENT@_debug "========= completion of @PROGRAM@ ========="
+        __@IDENT@_debug "line: $line, current word: '$cur'"
+        __@IDENT@_debug "request: $program $request"
+    end
 
     set -l out ($program $request 2>/dev/null)
     set -l directive 1
@@ -44,11 +54,25 @@ function __@IDENT@_request
         # No directive line: the program failed, so nothing it printed can be trusted.
         set out
     end
-    __@IDENT@_debug "directive: $directive, "(count $out)" line(s)"
+    if test -n "$BASH_COMP_DEBUG_FILE"
+        __@IDENT@_debug "directive: $directive, "(count $out)" line(s)"
+    end
 
     set -g __@IDENT@_line $line
     set -g __@IDENT@_word $cur
-    set -g __@IDENT@_directive $directive
+    # The directive's set bits, once per answer: a `math` in every test of a bit would
+    # be a command substitution each time.
+    set -g __@IDENT@_bits
+    set -l rest $directive
+    if test $rest -ge 64
+        set rest (math "$rest % 64")
+    end
+    for bit in 32 16 8 4 2 1
+        if test $rest -ge $bit
+            set -a __@IDENT@_bits $bit
+            set rest (math $rest - $bit)
+        end
+    end
     set -g __@IDENT@_answer (string match -v -- '' $out)
     return 0
 end
@@ -59,7 +83,7 @@ function __@IDENT@_forget
 end
 
 function __@IDENT@_bit --argument-names bit
-    test (math "bitand($__@IDENT@_directive, $bit)") -ne 0
+    contains -- $bit $__@IDENT@_bits
 end
 
 # Fish's own file-name completion for a word, taken from a command that has no completions.
@@ -69,20 +93,20 @@ end
 
 function __@IDENT@_candidates
     set -l cur $__@IDENT@_word
-    set -l cands (string replace -r '\t.*' '' -- $__@IDENT@_answer)
     if __@IDENT@_bit 1
         return
     end
     if __@IDENT@_bit 8
-        set -l exts (string replace -r '^\.' '' -- $cands | string escape --style=regex | string join '|')
+        set -l exts (string replace -r '\t.*' '' -- $__@IDENT@_answer | string replace -r '^\.' '' | string escape --style=regex | string join '|')
         # Directories stay, to descend into.
         __@IDENT@_files "$cur" | string match -r -- '^[^\t]*(?:/|\.(?:'$exts'))(?:\t.*)?$'
         return
     end
     if __@IDENT@_bit 16
-        if test -n "$cands[1]"
+        set -l dir (string replace -r '\t.*' '' -- $__@IDENT@_answer[1])
+        if test -n "$dir"
             set -l here $PWD
-            builtin cd $cands[1] 2>/dev/null; or return
+            builtin cd $dir 2>/dev/null; or return
             __@IDENT@_files "$cur" | string match -r -- '^[^\t]*/(?:\t.*)?$'
             builtin cd $here
         else
@@ -90,16 +114,16 @@ function __@IDENT@_candidates
         end
         return
     end
-    if not set -q cands[1]
+    if not set -q __@IDENT@_answer[1]
         if not __@IDENT@_bit 4
             __@IDENT@_files "$cur"
         end
         return
     end
-    if __@IDENT@_bit 2; and test (count $cands) -eq 1
+    if __@IDENT@_bit 2; and not set -q __@IDENT@_answer[2]
         # Fish puts a blank after a single candidate; with a second one that only
         # extends it, it inserts their shared part and stops there.
-        printf '%s\n' $__@IDENT@_answer[1] "$cands[1]."
+        printf '%s\n' $__@IDENT@_answer[1] (string replace -r '\t.*' '' -- $__@IDENT@_answer[1]).
         return
     end
     printf '%s\n' $__@IDENT@_answer
