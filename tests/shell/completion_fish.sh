@@ -126,6 +126,10 @@ fake_answer "alpha|the first" ":1"
 check "bit 1 offers nothing" "" "$(fake_offers "fakeprog ")"
 fake_answer alpha beta
 check "an answer without directive offers nothing" "" "$(fake_offers "fakeprog ")"
+fake_answer
+check "an empty answer offers nothing" "" "$(fake_offers "fakeprog " </dev/null)"
+fake_answer alpha "" beta ":4"
+check "empty lines are no candidates" "alpha beta" "$(fake_offers "fakeprog " | names)"
 
 fake_answer "host:port|an address" "host:path|a path" ":4"
 check "colons in candidates" "host:path${tab}a path

@@ -20,12 +20,13 @@ end
 # Asks the program for the line before the cursor. Several entries below need the
 # answer within one completion, so it is kept until __@IDENT@_forget drops it.
 function __@IDENT@_request
-    set -l line (commandline -cp)
-    if set -q __@IDENT@_line; and test "$__@IDENT@_line" = "$line"
+    # __@IDENT@_forget runs first or last in every completion, so a kept answer is this
+    # completion's own (no need to compare the line, a command substitution more).
+    if set -q __@IDENT@_asked
         return 0
     end
-    # Every command substitution costs about as much as a call of a small function
-    # would cost ten times: the ones below run only where their answer can differ.
+    # A command substitution costs about what ten calls of a small function cost: the
+    # ones below run only where their answer can differ.
     set -l words (commandline -opc)
     set -l program $words[1]
     if string match -q '~/*' -- $program
@@ -41,14 +42,17 @@ function __@IDENT@_request
     set -l request @REQUEST@ $words "$plain"
     if test -n "$BASH_COMP_DEBUG_FILE"
         __@IDENT@_debug "========= completion of @PROGRAM@ ========="
-        __@IDENT@_debug "line: $line, current word: '$cur'"
+        __@IDENT@_debug "line: "(commandline -cp)", current word: '$cur'"
         __@IDENT@_debug "request: $program $request"
     end
 
     set -l out ($program $request 2>/dev/null)
     set -l directive 1
-    if set -q out[1]; and string match -qr '^:[0-9]+$' -- $out[-1]
-        set directive (string sub -s 2 -- $out[-1])
+    # Given no line at all, string would read its standard input.
+    set -l last
+    set -q out[1]; and set last (string match -r '^:([0-9]+)$' -- $out[-1])
+    if set -q last[2]
+        set directive $last[2]
         set -e out[-1]
     else
         # No directive line: the program failed, so nothing it printed can be trusted.
@@ -58,7 +62,7 @@ function __@IDENT@_request
         __@IDENT@_debug "directive: $directive, "(count $out)" line(s)"
     end
 
-    set -g __@IDENT@_line $line
+    set -g __@IDENT@_asked 1
     set -g __@IDENT@_word $cur
     # The directive's set bits, once per answer: a `math` in every test of a bit would
     # be a command substitution each time.
@@ -73,12 +77,15 @@ function __@IDENT@_request
             set rest (math $rest - $bit)
         end
     end
-    set -g __@IDENT@_answer (string match -v -- '' $out)
+    set -g __@IDENT@_answer $out
+    if contains -- '' $out
+        set __@IDENT@_answer (string match -v -- '' $out)
+    end
     return 0
 end
 
 function __@IDENT@_forget
-    set -e __@IDENT@_line
+    set -e __@IDENT@_asked
     return 1
 end
 
