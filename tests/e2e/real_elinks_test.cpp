@@ -1,23 +1,34 @@
 // getinput and getproblem with the real ELinks against a local HTTPS stand-in
 // for the puzzle site, inside private mount and network namespaces (root only).
+// The site's name leads, through a bind-mounted /etc/hosts, to one of three
+// servers: one whose certificate comes from a throw-away CA that a private copy
+// of /etc/ssl/certs trusts, one self-signed, one issued for another host name.
+// ELinks' own configuration turns certificate checks off, as 0.13.2 ships.
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/background.h"
 #include "support/namespaces.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
-extern char** environ;
-
 namespace {
 
+using testsupport::DirectoryNames;
 using testsupport::Exists;
 using testsupport::MakeDirs;
 using testsupport::Mount;
@@ -27,102 +38,386 @@ using testsupport::RunResult;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
-// A program left running in the background until the end of scope.
-class Background {
- public:
-  explicit Background(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    if (posix_spawn(&pid_, args[0], nullptr, nullptr, args.data(), environ) != 0) pid_ = -1;
-  }
-  ~Background() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }
-  Background(const Background&) = delete;
-  Background& operator=(const Background&) = delete;
-  bool started() const { return pid_ > 0; }
-  bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+const std::string kSite = "https://adventofcode.com";
+const std::string kToken = "53616c7465645f5f9e1b7cfd04d1a4";
+const std::string kVerify = "set connection.ssl.cert_verify = 1";
 
- private:
-  pid_t pid_ = -1;
-};
+// A puzzle input as the site sends it, with the leading, trailing and repeated
+// blanks and the empty line that some inputs have.
+const char kInput[] =
+    "    [D]    \n[N] [C]    \n[Z] [M] [P]\n 1   2   3 \n\nmove 1 from 2 to 1\nmove 3 from 1 to 3\n";
 
-// Puzzle input as the site sends it: text lines, the last one ended.
-const char kInput[] = "47|53\n97|13\n97|61\n\n75,47,61,53,29\n97,61,53,29,13\n";
-
+// The page of an open day, and what a logged-in user sees of part two. Its
+// text quotes one of the site's refusals, which must not count as one.
 const char kPage[] =
     "<!DOCTYPE html>\n<html lang=\"en-us\"><head><title>Day 5 - Advent of Code 2024</title>"
     "</head><body><main><article class=\"day-desc\"><h2>--- Day 5: Print Queue ---</h2>"
     "<p>Satisfied with their <em>search</em> on Ceres, the squadron of scholars suggests "
-    "subsequently scanning the stationery stacks.</p></article></main></body></html>\n";
+    "subsequently scanning the stationery stacks.</p><p>The printer only says <code>404 Not "
+    "Found</code>.</p><pre><code>47|53\n97|13\n</code></pre></article></main></body></html>\n";
+const char kPartTwo[] =
+    "<p>Your puzzle answer was <code>143</code>.</p><article class=\"day-desc\"><h2 id=\"part2\">"
+    "--- Part Two ---</h2><p>While the Elves get to work printing the correctly-ordered "
+    "updates, you have a little time to fix the rest of them.</p></article>";
 
-TEST(RealElinksTest, FetchesInputAndProblemOverHttps) {
-  for (const char* tool : {"/usr/bin/elinks", "/usr/bin/openssl", "/usr/bin/python3"}) {
-    if (!Exists(tool)) {
-      GTEST_SKIP() << tool << " is not installed (packages elinks, openssl, python3)";
+// A program left running in the background until the end of scope, its
+// output in log_path.
+class Background {
+ public:
+  Background(const RunOptions& options, const std::string& log_path)
+      : pid_(testsupport::StartInBackground(options, log_path)) {}
+  ~Background() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    testsupport::WaitForExit(pid_);
+  }
+  Background(const Background&) = delete;
+  Background& operator=(const Background&) = delete;
+  bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+ private:
+  pid_t pid_;
+};
+
+// Logs in as a user does, on a terminal: ELinks opens the login page and Q
+// quits it once the page shows. Only an interactive ELinks stores cookies;
+// -source and -dump never write the cookie file.
+std::string LogIn(const std::vector<std::string>& env) {
+  std::vector<std::string> args{"/usr/bin/elinks", "-eval", kVerify, kSite + "/auth/login"};
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_text = env;
+  for (auto& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  int fd = -1;
+  winsize size{25, 80, 0, 0};
+  const pid_t pid = forkpty(&fd, nullptr, nullptr, &size);
+  if (pid < 0) return std::string("forkpty: ") + strerror(errno);
+  if (pid == 0) {
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  std::string screen;
+  bool quit = false, ended = false;
+  char buf[4096];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 20000) <= 0) break;
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) {  // EIO: ELinks has gone and the terminal is closed
+      ended = true;
+      break;
+    }
+    screen.append(buf, static_cast<size_t>(n));
+    if (screen.find("SSL error") != std::string::npos) break;  // it would ask to go on unchecked
+    if (!quit && screen.find("Logged") != std::string::npos) {
+      quit = write(fd, "Q", 1) == 1;
     }
   }
-  const std::string why = testsupport::EnterPrivateNamespaces(true);
-  if (!why.empty()) GTEST_SKIP() << "cannot make private namespaces: " << why;
-
-  TempDir t;
-  RunOptions cert;
-  cert.program = "/usr/bin/openssl";
-  cert.argv0 = "openssl";
-  cert.args = {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-               "-keyout", t / "key.pem", "-out", t / "cert.pem", "-subj", "/CN=adventofcode.com",
-               "-addext", "subjectAltName=DNS:adventofcode.com"};
-  RunResult made = testsupport::Run(cert);
-  ASSERT_EQ(made.exit_code, 0) << made.err;
-
-  // Only this namespace sees the site's name on the loopback address.
-  WriteFile(t / "hosts", "127.0.0.1 localhost\n127.0.0.1 adventofcode.com\n");
-  Mount hosts = Mount::Bind(t / "hosts", "/etc/hosts");
-  ASSERT_TRUE(hosts.ok()) << hosts.error();
-
-  WriteFile(t / "input", kInput);
-  WriteFile(t / "page.html", kPage);
-  Background server({"/usr/bin/python3", YULEGRAB_SOURCE_DIR "/tests/fixtures/aoc_https_server.py",
-                     "--cert", t / "cert.pem", "--key", t / "key.pem", "--year", "2024", "--day",
-                     "5", "--input", t / "input", "--page", t / "page.html", "--log", t / "log",
-                     "--ready", t / "ready"});
-  ASSERT_TRUE(server.started());
-  for (int i = 0; i < 200 && !Exists(t / "ready"); ++i) {
-    ASSERT_TRUE(server.running()) << "the HTTPS server ended early";
-    usleep(50 * 1000);
+  if (!ended) kill(pid, SIGKILL);
+  close(fd);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  ASSERT_TRUE(Exists(t / "ready")) << "the HTTPS server did not start";
+  if (!quit) {
+    const std::regex escapes("(\x1b\\[[0-9;?]*[A-Za-z]|\x1b[()]?[0-9A-Za-z]| )+");
+    return "ELinks did not show the login page; the terminal showed: " +
+           std::regex_replace(screen, escapes, " ");
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return "the interactive ELinks ended with status " + std::to_string(status);
+  }
+  return "";
+}
 
-  // ELinks reads its configuration from the home directory; the stand-in's
-  // certificate is self-signed.
-  MakeDirs(t / "home/.elinks");
-  WriteFile(t / "home/.elinks/elinks.conf", "set connection.ssl.cert_verify = 0\n");
-  MakeDirs(t / "puzzles");
-  WriteFile(t / "puzzles/go.mod", "module puzzles\n");
-  const std::vector<std::string> env{"HOME=" + (t / "home")};
+// A fresh workspace: the directory and its go.mod.
+struct Workspace {
+  TempDir dir;
+  Workspace() { WriteFile(dir / "go.mod", "module puzzles\n"); }
+};
 
-  RunResult input =
-      testsupport::Yulegrab({"getinput", "-y", "2024", "-d", "5"}, t / "puzzles", env);
+// The certificate kinds, each served by its own stand-in on its own address.
+enum Kind { kGood, kSelfSigned, kOtherHost };
+const char* const kKindName[] = {"good", "selfsigned", "otherhost"};
+
+// Everything the cases share: made once, torn down after the last case.
+struct Site {
+  TempDir t;
+  std::unique_ptr<Mount> certs, hosts;
+  std::vector<std::unique_ptr<Background>> servers;
+
+  std::string Log(Kind k) const { return t / (std::string("log.") + kKindName[k]); }
+  std::string Hosts(Kind k) const { return t / (std::string("hosts.") + kKindName[k]); }
+  // The environment of a user whose ELinks lives in home, as the README sets it up.
+  std::vector<std::string> Env(const std::string& home) const {
+    return {"HOME=" + (t / home), "ELINKS_CONFDIR=" + (t / home) + "/.config/elinks"};
+  }
+
+  std::string Start() {
+    RunOptions make;
+    make.program = YULEGRAB_SOURCE_DIR "/tests/fixtures/make_certs.sh";
+    make.argv0 = "make_certs.sh";
+    make.args = {t.path()};
+    const RunResult made = testsupport::Run(make);
+    if (made.exit_code != 0) return "make_certs.sh failed: " + made.err;
+    certs = std::make_unique<Mount>(Mount::Bind(t / "certs", "/etc/ssl/certs"));
+    if (!certs->ok()) return certs->error();
+
+    for (Kind k : {kGood, kSelfSigned, kOtherHost}) {
+      WriteFile(Hosts(k), "127.0.0.1 localhost\n127.0.0." + std::to_string(k + 1) +
+                              " adventofcode.com\n");
+    }
+    hosts = std::make_unique<Mount>(Mount::Bind(Hosts(kGood), "/etc/hosts"));
+    if (!hosts->ok()) return hosts->error();
+
+    WriteFile(t / "input", kInput);
+    WriteFile(t / "page.html", kPage);
+    WriteFile(t / "part2.html", kPartTwo);
+    for (Kind k : {kGood, kSelfSigned, kOtherHost}) {
+      const std::string name = kKindName[k];
+      RunOptions server;
+      server.program = "/usr/bin/python3";
+      server.argv0 = "python3";
+      server.args = {YULEGRAB_SOURCE_DIR "/tests/fixtures/aoc_https_server.py",
+                     "--cert", t / (name + ".pem"), "--key", t / (name + ".key"),
+                     "--year", "2024", "--unlocked", "5", "--session", kToken,
+                     "--input", t / "input", "--page", t / "page.html",
+                     "--part-two", t / "part2.html", "--address", "127.0.0." + std::to_string(k + 1),
+                     "--log", Log(k), "--ready", t / ("ready." + name)};
+      servers.push_back(std::make_unique<Background>(server, t / ("server." + name)));
+    }
+    for (Kind k : {kGood, kSelfSigned, kOtherHost}) {
+      const std::string name = kKindName[k];
+      for (int i = 0; i < 200 && !Exists(t / ("ready." + name)); ++i) {
+        if (!servers[k]->running()) {
+          return "the " + name + " server ended early: " + ReadFile(t / ("server." + name));
+        }
+        usleep(20 * 1000);
+      }
+      if (!Exists(t / ("ready." + name))) return "the " + name + " server did not start";
+    }
+
+    // Two users, both with certificate checks off in ELinks' stored
+    // configuration; only the first one logs in.
+    for (const char* home : {"home", "home-out"}) {
+      MakeDirs(t / home + "/.config/elinks");
+      WriteFile(t / home + "/.config/elinks/elinks.conf", "set connection.ssl.cert_verify = 0\n");
+    }
+    std::vector<std::string> env = Env("home");
+    env.insert(env.end(), {"PATH=/usr/bin:/bin", "TERM=xterm", "LANG=C.UTF-8"});
+    const std::string login = LogIn(env);
+    if (!login.empty()) return login;
+    const std::string cookies = t / "home/.config/elinks/cookies";
+    if (!Exists(cookies)) return "the interactive ELinks stored no cookie file";
+    if (ReadFile(cookies).find("session\t" + kToken + "\tadventofcode.com\t") == 0) return "";
+    return "ELinks stored an unexpected cookie file: " + ReadFile(cookies);
+  }
+};
+
+class RealElinksTest : public ::testing::Test {
+ protected:
+  static void TearDownTestSuite() {
+    delete site_;
+    site_ = nullptr;
+  }
+
+  void SetUp() override {
+    static const std::string skip = [] {
+      for (const char* tool : {"/usr/bin/elinks", "/usr/bin/openssl", "/usr/bin/python3",
+                               "/etc/ssl/certs/ca-certificates.crt"}) {
+        if (!Exists(tool)) {
+          return std::string(tool) +
+                 " is not installed (packages elinks, openssl, python3, ca-certificates)";
+        }
+      }
+      const std::string why = testsupport::EnterPrivateNamespaces(true);
+      return why.empty() ? why : "cannot make private namespaces: " + why;
+    }();
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    if (site_ == nullptr) {
+      site_ = new Site;
+      start_error_ = site_->Start();
+    }
+    ASSERT_EQ(start_error_, "");
+    for (Kind k : {kGood, kSelfSigned, kOtherHost}) WriteFile(site_->Log(k), "");
+  }
+
+  // yulegrab in the workspace as the given user.
+  RunResult Yulegrab(const Workspace& w, const std::vector<std::string>& args,
+                     const std::string& home = "home") {
+    return testsupport::Yulegrab(args, w.dir.path(), site_->Env(home));
+  }
+
+  // ELinks itself, as the given user.
+  RunResult Elinks(const std::vector<std::string>& args, const std::string& home = "home") {
+    RunOptions o;
+    o.program = "/usr/bin/elinks";
+    o.argv0 = "elinks";
+    o.args = args;
+    for (const auto& e : site_->Env(home)) testsupport::SetEnv(o.env, e);
+    return testsupport::Run(o);
+  }
+
+  // The usage block that follows an error report of the command, from a
+  // refusal that needs no site.
+  std::string UsageOf(const std::string& command) {
+    Workspace w;
+    MakeDirs(w.dir / "2024/day05");
+    const std::string file = command == "getinput" ? "input" : "problem";
+    WriteFile(w.dir / ("2024/day05/" + file), "");
+    const RunResult r = testsupport::Yulegrab({command, "-y", "2024", "-d", "5"}, w.dir.path());
+    const std::string first = "Error: cowardly refusing to overwrite existing " + file +
+                              " (use -f to force)\n";
+    EXPECT_EQ(r.err.substr(0, first.size()), first);
+    return r.err.substr(first.size());
+  }
+
+  static Site* site_;
+  static std::string start_error_;
+};
+
+Site* RealElinksTest::site_ = nullptr;
+std::string RealElinksTest::start_error_;
+
+TEST_F(RealElinksTest, StoresWhatTheSiteSends) {
+  Workspace w;
+  const std::string day5 = w.dir / "2024/day05";
+  RunResult input = Yulegrab(w, {"getinput", "-y", "2024", "-d", "5"});
   EXPECT_EQ(input.exit_code, 0) << input.err;
   EXPECT_EQ(input.out, "");
   EXPECT_EQ(input.err, "");
-  EXPECT_EQ(ReadFile(t / "puzzles/2024/day05/input"), kInput);
+  EXPECT_EQ(ReadFile(day5 + "/input"), kInput);
+  EXPECT_EQ(ReadFile(site_->Log(kGood)), "connect\nGET /2024/day/5/input session=" + kToken + "\n");
 
-  RunResult problem =
-      testsupport::Yulegrab({"getproblem", "-y", "2024", "-d", "5"}, t / "puzzles", env);
+  RunResult problem = Yulegrab(w, {"getproblem", "-y", "2024", "-d", "5"});
   EXPECT_EQ(problem.exit_code, 0) << problem.err;
+  EXPECT_EQ(problem.out, "");
   EXPECT_EQ(problem.err, "");
-  const std::string page = ReadFile(t / "puzzles/2024/day05/problem");
-  // ELinks' text rendering: the words without the markup.
+  // Byte for byte what ELinks itself prints for the page.
+  const RunResult dump = Elinks({"-eval", kVerify, "-dump", kSite + "/2024/day/5"});
+  ASSERT_EQ(dump.exit_code, 0) << dump.err;
+  const std::string page = ReadFile(day5 + "/problem");
+  EXPECT_EQ(page, dump.out);
   EXPECT_NE(page.find("--- Day 5: Print Queue ---\n"), std::string::npos) << page;
-  EXPECT_NE(page.find("Satisfied with their search on Ceres"), std::string::npos) << page;
+  EXPECT_NE(page.find("The printer only says 404 Not Found."), std::string::npos) << page;
+  EXPECT_NE(page.find("--- Part Two ---\n"), std::string::npos) << page;
   EXPECT_EQ(page.find('<'), std::string::npos) << page;
+  EXPECT_EQ(DirectoryNames(day5), (std::set<std::string>{"input", "problem"}));
 
-  EXPECT_EQ(ReadFile(t / "log"), "/2024/day/5/input\n/2024/day/5\n");
+  // Logged out, the page is still the real puzzle text, without part two.
+  WriteFile(site_->Log(kGood), "");
+  RunResult logged_out = Yulegrab(w, {"getproblem", "-y", "2024", "-d", "5", "-f"}, "home-out");
+  EXPECT_EQ(logged_out.exit_code, 0) << logged_out.err;
+  EXPECT_EQ(logged_out.err, "");
+  const std::string part_one = ReadFile(day5 + "/problem");
+  EXPECT_NE(part_one.find("--- Day 5: Print Queue ---\n"), std::string::npos) << part_one;
+  EXPECT_EQ(part_one.find("Part Two"), std::string::npos) << part_one;
+  EXPECT_EQ(ReadFile(site_->Log(kGood)), "connect\nGET /2024/day/5 -\n");
+
+  // The session command finds the token in the cookie file that the real ELinks wrote.
+  RunResult session = Yulegrab(w, {"session"});
+  EXPECT_EQ(session.exit_code, 0) << session.err;
+  EXPECT_EQ(session.out, kToken + "\n");
+}
+
+TEST_F(RealElinksTest, SiteRefusalsAreErrorsAndStoreNothing) {
+  const std::string kLogin =
+      "the site refused: not logged in (log in with ELinks: elinks https://adventofcode.com/auth/login)";
+  const std::string kLocked =
+      "the site refused: 2024 day 6 is not unlocked yet (puzzles unlock at midnight US Eastern time)";
+  struct Case {
+    const char* command;
+    const char* home;  // "home-out" never logged in
+    const char* year;
+    const char* day;
+    const char* path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"getinput", "home-out", "2024", "5", "/2024/day/5/input", kLogin},
+      {"getinput", "home", "2024", "6", "/2024/day/6/input", kLocked},
+      {"getproblem", "home", "2024", "6", "/2024/day/6", kLocked},
+      {"getinput", "home", "24", "5", "/24/day/5/input", "the site has no puzzle for 24 day 5"},
+      {"getproblem", "home", "24", "5", "/24/day/5", "the site has no puzzle for 24 day 5"},
+      {"getinput", "home", "2024", "26", "/2024/day/26/input",
+       "the site has no puzzle for 2024 day 26"},
+      {"getproblem", "home", "2024", "26", "/2024/day/26",
+       "the site has no puzzle for 2024 day 26"},
+  };
+  const std::string usage[] = {UsageOf("getinput"), UsageOf("getproblem")};
+  for (const Case& c : cases) {
+    for (bool existing : {false, true}) {
+      SCOPED_TRACE(std::string(c.command) + " -y " + c.year + " -d " + c.day +
+                   (existing ? " -f over an existing file" : "") + " as " + c.home);
+      Workspace w;
+      const std::string dir = w.dir / (std::string(c.year) + "/day" +
+                                           (c.day[1] ? "" : "0") + c.day);
+      const std::string file = std::string(c.command) == "getinput" ? "input" : "problem";
+      std::vector<std::string> args{c.command, "-y", c.year, "-d", c.day};
+      if (existing) {
+        MakeDirs(dir);
+        WriteFile(dir + "/" + file, "old bytes\n", 0640);
+        args.push_back("-f");
+      }
+      WriteFile(site_->Log(kGood), "");
+
+      const RunResult r = Yulegrab(w, args, c.home);
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "Error: " + c.message + "\n" + usage[file == "input" ? 0 : 1]);
+      // The site was asked, with the cookie when the user has one.
+      EXPECT_EQ(ReadFile(site_->Log(kGood)),
+                "connect\nGET " + std::string(c.path) + " " +
+                    (std::string(c.home) == "home" ? "session=" + kToken : "-") + "\n");
+      // The day directory is made before the fetch; nothing is left in it.
+      EXPECT_TRUE(Exists(dir));
+      EXPECT_EQ(DirectoryNames(dir),
+                existing ? std::set<std::string>{file} : std::set<std::string>{});
+      if (existing) {
+        EXPECT_EQ(ReadFile(dir + "/" + file), "old bytes\n");
+        struct stat st{};
+        EXPECT_EQ(stat((dir + "/" + file).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+      }
+    }
+  }
+}
+
+TEST_F(RealElinksTest, BadCertificatesFailBeforeTheCookieIsSent) {
+  const std::string usage[] = {UsageOf("getinput"), UsageOf("getproblem")};
+  for (Kind k : {kSelfSigned, kOtherHost}) {
+    SCOPED_TRACE(kKindName[k]);
+    Mount hosts = Mount::Bind(site_->Hosts(k), "/etc/hosts");
+    ASSERT_TRUE(hosts.ok()) << hosts.error();
+
+    // ELinks left to its stored configuration takes this peer and hands it
+    // the user's cookie; the runs below would then succeed.
+    const RunResult unchecked = Elinks({"-source", kSite + "/2024/day/5/input"});
+    EXPECT_EQ(unchecked.exit_code, 0) << unchecked.err;
+    EXPECT_EQ(unchecked.out, kInput);
+    EXPECT_EQ(ReadFile(site_->Log(k)), "connect\nGET /2024/day/5/input session=" + kToken + "\n");
+
+    for (int i = 0; i < 2; ++i) {
+      const std::string command = i == 0 ? "getinput" : "getproblem";
+      SCOPED_TRACE(command);
+      WriteFile(site_->Log(k), "");
+      Workspace w;
+      const std::string day5 = w.dir / "2024/day05";
+      const RunResult r = Yulegrab(w, {command, "-y", "2024", "-d", "5"});
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "Error: exit status 1\n" + usage[i]);
+      EXPECT_TRUE(Exists(day5));
+      EXPECT_EQ(DirectoryNames(day5), std::set<std::string>{});
+      // ELinks reached this peer and gave up on it before any request.
+      const std::string log = ReadFile(site_->Log(k));
+      EXPECT_NE(log.find("connect\n"), std::string::npos) << log;
+      EXPECT_EQ(log.find("GET"), std::string::npos) << log;
+    }
+  }
+  EXPECT_EQ(ReadFile(site_->Log(kGood)), "");
 }
 
 }  // namespace
