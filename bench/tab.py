@@ -11,7 +11,8 @@ directory. Every shell completes, in each of ROUNDS rounds and in this order,
 the same lines: yulegrab's two, the floor (a function that runs /bin/true once
 in a command substitution and offers one fixed candidate) and `cd ` in a
 directory of three subdirectories. OUT_JSON gets, per shell and line, the
-milliseconds of every round (loop) or press (pty).
+milliseconds of every round (loop) or press (pty). TAB_SCRIPT_DIR=D takes the
+scripts from D/yulegrab.{bash,zsh,fish} instead of the binary (to compare versions).
 """
 
 import json
@@ -31,7 +32,7 @@ LINES = ["yulegrab getinput -", "yulegrab ", "floor ", "cd "]
 SHELLS = ["bash", "zsh", "fish"]
 BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
 # The shell has drawn everything for a key once it writes nothing for this long.
-QUIET = 0.04
+QUIET = 0.03
 TIMEOUT = 10.0
 ESCAPES = re.compile(r"\x1b\[[0-9;?]*[ -/]*[@-~]|\x1b[()][0-9A-Za-z]|\x1b[=>78]|\r|\x07")
 
@@ -39,8 +40,13 @@ ESCAPES = re.compile(r"\x1b\[[0-9;?]*[ -/]*[@-~]|\x1b[()][0-9A-Za-z]|\x1b[=>78]|
 def setup(work, bin_dir, shell):
     """Writes the shell's start-up file; returns the command that runs the shell."""
     script = os.path.join(work, "yulegrab." + shell)
+    given = os.environ.get("TAB_SCRIPT_DIR")
     with open(script, "w") as f:
-        subprocess.run([os.path.join(bin_dir, "yulegrab"), "completion", shell], stdout=f, check=True)
+        if given:  # for comparing versions of a script with the same binary
+            with open(os.path.join(given, "yulegrab." + shell)) as g:
+                f.write(g.read())
+        else:
+            subprocess.run([os.path.join(bin_dir, "yulegrab"), "completion", shell], stdout=f, check=True)
     rc = os.path.join(work, "rc." + shell)
     with open(rc, "w") as f:
         if shell == "bash":
@@ -262,11 +268,18 @@ def run_pty(shell, rc, cwd, env, rounds, per_round):
                 term.quiet()
                 term.send("\t")
                 start = time.monotonic()
-                end = term.quiet()
-                screen = term.text()
-                missing = [c for c in SHOWN[line] if c not in screen]
-                if end is None or missing:
-                    raise SystemExit(f"{shell}: Tab after {line!r} did not show {missing}: {screen[-800:]!r}")
+                end = None
+                # A pause of the shell under load may split its drawing: read on until
+                # every candidate is there, and take the last byte before it goes quiet.
+                deadline = start + TIMEOUT
+                while True:
+                    end = term.quiet() or end
+                    screen = term.text()
+                    missing = [c for c in SHOWN[line] if c not in screen]
+                    if not missing:
+                        break
+                    if time.monotonic() > deadline:
+                        raise SystemExit(f"{shell}: Tab after {line!r} did not show {missing}: {screen[-800:]!r}")
                 times[line].append((end - start) * 1000)
                 # ^C drops the line; wait for the new prompt.
                 term.send("\x03")

@@ -64,15 +64,19 @@ function __@IDENT@_request
 
     set -g __@IDENT@_asked 1
     set -g __@IDENT@_word $cur
-    # The directive's set bits, once per answer: a `math` in every test of a bit would
-    # be a command substitution each time.
+    # The directive's set bits, once per answer, tested with `contains`: a `math` in
+    # every test of a bit would be a command substitution each time.
     set -g __@IDENT@_bits
     set -l rest $directive
     if test $rest -ge 64
         set rest (math "$rest % 64")
     end
     for bit in 32 16 8 4 2 1
-        if test $rest -ge $bit
+        if test $rest -eq $bit
+            # The last set bit (the only one, in the usual answers): no `math` needed.
+            set -a __@IDENT@_bits $bit
+            break
+        else if test $rest -gt $bit
             set -a __@IDENT@_bits $bit
             set rest (math $rest - $bit)
         end
@@ -89,10 +93,6 @@ function __@IDENT@_forget
     return 1
 end
 
-function __@IDENT@_bit --argument-names bit
-    contains -- $bit $__@IDENT@_bits
-end
-
 # Fish's own file-name completion for a word, taken from a command that has no completions.
 function __@IDENT@_files --argument-names word
     complete -C"__@IDENT@_no_such_command $word"
@@ -100,16 +100,16 @@ end
 
 function __@IDENT@_candidates
     set -l cur $__@IDENT@_word
-    if __@IDENT@_bit 1
+    if contains 1 $__@IDENT@_bits
         return
     end
-    if __@IDENT@_bit 8
+    if contains 8 $__@IDENT@_bits
         set -l exts (string replace -r '\t.*' '' -- $__@IDENT@_answer | string replace -r '^\.' '' | string escape --style=regex | string join '|')
         # Directories stay, to descend into.
         __@IDENT@_files "$cur" | string match -r -- '^[^\t]*(?:/|\.(?:'$exts'))(?:\t.*)?$'
         return
     end
-    if __@IDENT@_bit 16
+    if contains 16 $__@IDENT@_bits
         set -l dir (string replace -r '\t.*' '' -- $__@IDENT@_answer[1])
         if test -n "$dir"
             set -l here $PWD
@@ -122,12 +122,12 @@ function __@IDENT@_candidates
         return
     end
     if not set -q __@IDENT@_answer[1]
-        if not __@IDENT@_bit 4
+        if not contains 4 $__@IDENT@_bits
             __@IDENT@_files "$cur"
         end
         return
     end
-    if __@IDENT@_bit 2; and not set -q __@IDENT@_answer[2]
+    if contains 2 $__@IDENT@_bits; and not set -q __@IDENT@_answer[2]
         # Fish puts a blank after a single candidate; with a second one that only
         # extends it, it inserts their shared part and stops there.
         printf '%s\n' $__@IDENT@_answer[1] (string replace -r '\t.*' '' -- $__@IDENT@_answer[1]).
@@ -141,5 +141,5 @@ complete -c @PROGRAM@ -e
 # in fish 3.6). The first defined drops the shared answer: it is tried first or last,
 # never between the two that share it.
 complete -c @PROGRAM@ -n __@IDENT@_forget
-complete -c @PROGRAM@ -f -n '__@IDENT@_request; and not __@IDENT@_bit 32' -a '(__@IDENT@_candidates)'
-complete -c @PROGRAM@ -f -k -n '__@IDENT@_request; and __@IDENT@_bit 32' -a '(__@IDENT@_candidates)'
+complete -c @PROGRAM@ -f -n '__@IDENT@_request; and not contains 32 $__@IDENT@_bits' -a '(__@IDENT@_candidates)'
+complete -c @PROGRAM@ -f -k -n '__@IDENT@_request; and contains 32 $__@IDENT@_bits' -a '(__@IDENT@_candidates)'
