@@ -145,13 +145,17 @@ def main():
         for ident, what, base in [("fetch-input", "getinput -f", "elinks -source URL > file"),
                                   ("fetch-problem", "getproblem -f", "elinks -dump URL > file")]:
             mine = "yulegrab " + what
-            ratios = sorted(r[mine]["mean"] / r[base]["mean"] for r in rounds)
-            ratio = statistics.median(ratios)
-            ours, theirs = pooled(rounds, mine), pooled(rounds, base)
-            rows.append((ident, f"real fetch: `yulegrab {what}`, ELinks against the local HTTPS stand-in, mean wall time",
-                         spread(ours), f"{spread(theirs)} (`{base}`)",
+            # ELinks' own time varies by several ms from run to run: the medians of all
+            # the interleaved runs decide, the rounds' ratios show the spread.
+            ratios = sorted(r[mine]["median"] / r[base]["median"] for r in rounds)
+            ours = statistics.median(t for r in rounds for t in r[mine]["times"])
+            theirs = statistics.median(t for r in rounds for t in r[base]["times"])
+            ratio = ours / theirs
+            rows.append((ident, f"real fetch: `yulegrab {what}`, ELinks against the local HTTPS stand-in, median wall time",
+                         f"{ms(ours)} ({spread(pooled(rounds, mine))})",
+                         f"{ms(theirs)} (`{base}`, {spread(pooled(rounds, base))})",
                          f"{ratio:.3f}× (rounds {ratios[0]:.3f}-{ratios[-1]:.3f}), "
-                         f"{(ours['mean'] - theirs['mean']) * 1000:+.1f} ms",
+                         f"{(ours - theirs) * 1000:+.1f} ms",
                          f"≤ {FETCH_LIMIT}×", ratio <= FETCH_LIMIT))
 
     cookie = load(results, "cookie.json")
