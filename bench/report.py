@@ -4,7 +4,8 @@
 usage: report.py RESULTS_DIR NOTES_DIR OUT_MD
 
 RESULTS_DIR holds what bench/run measured: startup.N.json (one per round),
-cookie.json and capture.json from hyperfine --export-json, and facts.txt with key=value lines
+cookie.json and capture.json from hyperfine --export-json, tab-loop.json and tab-pty.json
+from tab.py (milliseconds per round or per press), and facts.txt with key=value lines
 (instruction counts, peak RSS in KiB, file sizes, machine facts). The table is
 printed to standard output and, with the machine facts and the notes of every
 missed target (NOTES_DIR/<row id>.md), written to OUT_MD.
@@ -16,7 +17,9 @@ import statistics
 import sys
 
 STARTUP_LIMIT = 1.3
-INSTRUCTION_LIMIT = 400_000
+INSTRUCTION_LIMIT = 200_000
+TAB_SLACK_MS = 1.0
+FETCH_LIMIT = 1.05
 COOKIE_RATIO = 0.5
 COOKIE_RSS_KIB = 16 * 1024
 CAPTURE_RATIO = 0.5
@@ -69,6 +72,31 @@ def throughput_row(key, label, size, ours, floor, floor_name, target):
             f"{ratio:.2f}×", f"≥ {target}×", ratio >= target)
 
 
+def tab_rows(results):
+    """Target rows and detail lines for Tab: yulegrab's lines against the floor, same shell, same run."""
+    rows, detail = [], []
+    for mode, name, unit in [("loop", "shell's own loop", "round"), ("pty", "pseudo-terminal", "press")]:
+        path = os.path.join(results, f"tab-{mode}.json")
+        with open(path) as f:
+            shells = json.load(f)
+        for shell, lines in shells.items():
+            stat = {line: (statistics.median(t), min(t), max(t), len(t)) for line, t in lines.items()}
+            floor, cd = stat["floor "], stat["cd "]
+
+            def fmt(s):
+                return f"{s[0]:.2f} ms ({s[1]:.2f}-{s[2]:.2f})"
+            for line in ("yulegrab getinput -", "yulegrab "):
+                mine = stat[line]
+                diff = mine[0] - floor[0]
+                rows.append((f"tab-{mode}-{shell}-{'flags' if line.endswith('-') else 'root'}",
+                             f"Tab, {shell}, {name}: `{line}<Tab>`, median ({unit} min-max)",
+                             fmt(mine), f"{fmt(floor)} (floor)", f"{diff:+.2f} ms",
+                             f"≤ floor + {TAB_SLACK_MS:.1f} ms", diff <= TAB_SLACK_MS))
+                detail.append(cells(shell, name, f"`{line}<Tab>`", fmt(mine), fmt(floor), fmt(cd),
+                                    f"{diff:+.2f} ms", f"{mine[0] - cd[0]:+.2f} ms", str(mine[3])))
+    return rows, detail
+
+
 def main():
     results, notes_dir, out_md = sys.argv[1:4]
     facts = {}
@@ -103,7 +131,32 @@ def main():
     diff = today - true
     rows.append(("instructions", "start-up: `yulegrab today`, instructions (callgrind)",
                  f"{today:,}", f"{true:,} (`/bin/true`)", f"+{diff:,}",
-                 f"< +{INSTRUCTION_LIMIT:,}", diff < INSTRUCTION_LIMIT))
+                 f"≤ +{INSTRUCTION_LIMIT:,}", diff <= INSTRUCTION_LIMIT))
+
+    tab, tab_detail = tab_rows(results)
+    rows += tab
+
+    if "fetch_skipped" in facts:
+        for ident, what in [("fetch-input", "getinput -f"), ("fetch-problem", "getproblem -f")]:
+            rows.append((ident, f"real fetch: `yulegrab {what}`, mean wall time", "not measured",
+                         facts["fetch_skipped"], "—", f"≤ {FETCH_LIMIT}×", None))
+    else:
+        rounds = load_rounds(results, "fetch")
+        for ident, what, base in [("fetch-input", "getinput -f", "elinks -source URL > file"),
+                                  ("fetch-problem", "getproblem -f", "elinks -dump URL > file")]:
+            mine = "yulegrab " + what
+            # ELinks' own time varies by several ms from run to run: the medians of all
+            # the interleaved runs decide, the rounds' ratios show the spread.
+            ratios = sorted(r[mine]["median"] / r[base]["median"] for r in rounds)
+            ours = statistics.median(t for r in rounds for t in r[mine]["times"])
+            theirs = statistics.median(t for r in rounds for t in r[base]["times"])
+            ratio = ours / theirs
+            rows.append((ident, f"real fetch: `yulegrab {what}`, ELinks against the local HTTPS stand-in, median wall time",
+                         f"{ms(ours)} ({spread(pooled(rounds, mine))})",
+                         f"{ms(theirs)} (`{base}`, {spread(pooled(rounds, base))})",
+                         f"{ratio:.3f}× (rounds {ratios[0]:.3f}-{ratios[-1]:.3f}), "
+                         f"{(ours - theirs) * 1000:+.1f} ms",
+                         f"≤ {FETCH_LIMIT}×", ratio <= FETCH_LIMIT))
 
     cookie = load(results, "cookie.json")
     size = int(facts["cookie_bytes"])
@@ -123,6 +176,11 @@ def main():
         f"capture: `yulegrab getinput --force`, {size / (1 << 20):.0f} MiB, throughput",
         size, capture["yulegrab getinput"], capture["cat FILE > OUT"], "cat FILE > OUT",
         CAPTURE_RATIO))
+    rows.append(throughput_row(
+        "capture-throughput-sync",
+        f"capture: `yulegrab getinput --force`, {size / (1 << 20):.0f} MiB, throughput against a write that survives a crash",
+        size, capture["yulegrab getinput"], capture["cat FILE > OUT && sync OUT"],
+        "cat FILE > OUT && sync OUT", CAPTURE_RATIO))
     rss = int(facts["capture_rss_kib"])
     limit = size // 1024 + CAPTURE_SLACK_KIB
     rows.append(("capture-rss", "capture: `yulegrab getinput --force`, peak RSS", mib(rss),
@@ -132,7 +190,8 @@ def main():
     table = ["| Measure | yulegrab | Floor, same run | Ratio | Target | Result |",
              "| --- | --- | --- | --- | --- | --- |"]
     for _, measure, mine, base, ratio, target, passed in rows:
-        table.append(cells(measure, mine, base, ratio, target, "PASS" if passed else "MISS"))
+        result = "SKIPPED" if passed is None else "PASS" if passed else "MISS"
+        table.append(cells(measure, mine, base, ratio, target, result))
 
     # What a capture cannot avoid: the same bytes through the same pipe into memory.
     refs = ["| Capture variant (same run, same directory) | Mean wall time | Throughput | cat ÷ variant |",
@@ -142,11 +201,16 @@ def main():
         refs.append(cells(f"`{name}`", spread(r), rate(size, r["mean"]),
                           f"{cat['mean'] / r['mean']:.2f}×"))
 
+    tabs = ["| Shell | Timed | Line | yulegrab, median (min-max) | floor | `cd ` | yulegrab - floor | yulegrab - `cd ` | samples |",
+            "| --- | --- | --- | --- | --- | --- | --- | --- | --- |"] + tab_detail
+
     print("\n".join(table))
+    print()
+    print("\n".join(tabs))
     print()
     print("\n".join(refs))
 
-    missed = [ident for ident, *_, passed in rows if not passed]
+    missed = [ident for ident, *_, passed in rows if passed is False]
     with open(out_md, "w") as out:
         out.write("# Benchmark results\n\n")
         out.write("Generated by `bench/run`; every figure below was measured in one run, side by side "
@@ -157,17 +221,37 @@ def main():
         out.write(f"- Binary: {facts['binary']} ({facts['commit']}), "
                   f"{int(facts['binary_bytes']):,} bytes\n")
         out.write(f"- Tools: {facts['tools']}\n")
-        out.write(f"- Runs: {facts['runs']}\n\n")
+        out.write(f"- Runs: {facts['runs']}\n")
+        out.write(f"- Tab: {facts['tab']}\n")
+        if "fetch_runs" in facts and "fetch_skipped" not in facts:
+            out.write(f"- Real fetch: {facts['fetch_runs']}; ELinks {facts['fetch_elinks']}, "
+                      f"input {int(facts['fetch_input_bytes']):,} bytes, problem "
+                      f"{int(facts['fetch_problem_bytes']):,} bytes\n")
+        out.write(f"- Shells: {facts['shells']}\n")
+        out.write(f"- Load average: {facts['load']}\n\n")
         out.write("\n".join(table) + "\n\n")
+        out.write("Tab in detail, all in one run: the floor is a completion function that runs "
+                  "`/bin/true` once in a command substitution and offers one fixed candidate; "
+                  "`cd ` completes in a directory of three subdirectories. The loop times a "
+                  "round of calls in the shell itself (per call); the pseudo-terminal times each "
+                  "press, from the Tab key to the last byte the shell draws.\n\n")
+        out.write("\n".join(tabs) + "\n\n")
         out.write("Reference points for the capture row, all measured in the same invocation of "
                   "hyperfine (`capture_floor` is bench/capture_floor.cpp, the least a capture can do: "
                   "pipe into one growing mapping, then one write):\n\n")
         out.write("\n".join(refs) + "\n")
         if missed:
             out.write("\n## Missed targets\n")
+            # A row's own note, else the note its family shares (tab-<shell>, fetch), once.
+            notes = {}
             for ident in missed:
-                path = os.path.join(notes_dir, ident + ".md")
-                out.write(f"\n### {ident}\n\n")
+                parts = ident.split("-")
+                names = [ident] + ([f"tab-{parts[2]}"] if parts[0] == "tab" else [parts[0]])
+                found = next((n for n in names if os.path.exists(os.path.join(notes_dir, n + ".md"))), ident)
+                notes.setdefault(found, []).append(ident)
+            for name, idents in notes.items():
+                out.write(f"\n### {', '.join(idents)}\n\n")
+                path = os.path.join(notes_dir, name + ".md")
                 if os.path.exists(path):
                     with open(path) as note:
                         out.write(note.read().strip() + "\n")

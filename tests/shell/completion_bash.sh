@@ -197,6 +197,20 @@ zsh  (Generate the autocompletion script for zsh)" "$(reply)"
     complete_line "fakeprog "
     check "$mode: long descriptions are cut to the width" $'alpha  (a description far...)\nbeta  (short)' "$(reply)"
     check "$mode: cut entries still fill the line" "29" "$(widths)"
+
+    COLUMNS=40
+    fake_answer "alpha|the first" "beta" "gamma|with|tab" ":4"
+    complete_line "fakeprog "
+    check "$mode: entries with and without descriptions" $'alpha  (the first)\nbeta\ngamma  (with\ttab)' \
+        "$(reply)"
+    # Candidates are split at line breaks with globbing off: "*" must not become file names.
+    fake_answer "*|a star" "d*" "[d]ocs|brackets" ":4"
+    complete_line "fakeprog "
+    check "$mode: candidates are never globbed" $'*  (a star)\nd*\n[d]ocs  (brackets)' "$(reply)"
+    fake_answer "*" "d*" ":4"
+    complete_line "fakeprog "
+    check "$mode: bare candidates are never globbed" $'*\nd*' "$(reply)"
+    check "$mode: globbing is on again afterwards" "noglob off" "$(set -o | grep noglob | tr -s ' \t' ' ')"
 }
 
 # Each run counts its failures in its own subshell and reports whether any happened.

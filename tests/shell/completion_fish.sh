@@ -107,6 +107,8 @@ fake_answer ":4"
 check "bit 4 with nothing offers nothing" "" "$(fake_offers "fakeprog d")"
 fake_answer ":0"
 check "directive 0 with nothing offers file names" "data.json docs/" "$(fake_offers "fakeprog d" | names)"
+fake_answer ":64"
+check "bits unknown to the script are ignored" "data.json docs/" "$(fake_offers "fakeprog d" | names)"
 
 fake_answer json ":8"
 check "bit 8 offers files with the extensions and directories" "data.json docs/ notes/" \
@@ -124,6 +126,10 @@ fake_answer "alpha|the first" ":1"
 check "bit 1 offers nothing" "" "$(fake_offers "fakeprog ")"
 fake_answer alpha beta
 check "an answer without directive offers nothing" "" "$(fake_offers "fakeprog ")"
+fake_answer
+check "an empty answer offers nothing" "" "$(fake_offers "fakeprog " </dev/null)"
+fake_answer alpha "" beta ":4"
+check "empty lines are no candidates" "alpha beta" "$(fake_offers "fakeprog " | names)"
 
 fake_answer "host:port|an address" "host:path|a path" ":4"
 check "colons in candidates" "host:path${tab}a path

@@ -18,6 +18,11 @@ __@IDENT@_debug() {
 # nothing expanded (the line is only being typed; running any of it would be wrong).
 __@IDENT@_unquote() {
     local word=$1 quote='' ch i
+    # Most words hold no quote and no backslash; the loop below costs a lot per character.
+    if [[ $word != *[\\\'\"]* ]]; then
+        REPLY=$word
+        return
+    fi
     # Inside double quotes a backslash escapes only these.
     local escapable="\$\`\"\\"
     REPLY=
@@ -43,6 +48,14 @@ __@IDENT@_unquote() {
 # glued back so that `--year=20` reaches the program as one word.
 __@IDENT@_split_words() {
     local line=${COMP_LINE:0:COMP_POINT} pos=0 i word glued
+    # Without "=" and ":" nothing is glued: readline's words are the words (the usual case,
+    # and the loop below costs a lot per word).
+    if [[ $line != *[=:]* ]]; then
+        words=("${COMP_WORDS[@]:0:COMP_CWORD}" "${line##*[[:space:]]}")
+        cword=$COMP_CWORD
+        cur=${words[cword]}
+        return
+    fi
     words=()
     for ((i = 0; i <= COMP_CWORD; i++)); do
         glued=1
@@ -106,26 +119,40 @@ __@IDENT@_dirs() {
 # descriptions; readline inserts only what all entries share, so once a single
 # candidate is left the caller offers it bare.
 __@IDENT@_describe() {
-    local width=$((${COLUMNS:-80} - 1)) i entry desc room
+    # Each command costs microseconds and this runs for every candidate: an entry that
+    # fits (the usual case) takes one test and one printf.
+    local width=$((${COLUMNS:-80} - 1)) i desc room all IFS=
+    # Every line "name<TAB>description" (the usual case): all entries in one printf, kept
+    # when none of them is wider than the line. The lines without a tab are those left.
+    local -a plain=("${lines[@]/*$'\t'*/}")
+    if [[ -z ${plain[*]} && $out != *$'\t\n'* ]]; then
+        local -a entries=("${lines[@]/$'\t'/  (}")
+        printf -v all "%-${width}s\n" "${entries[@]/%/)}"
+        if ((${#all} == ${#lines[@]} * (width + 1))); then
+            IFS=$'\n'
+            # shellcheck disable=SC2206 # split at line breaks, globbing is off
+            COMPREPLY=($all)
+            return
+        fi
+    fi
+    # The description after the first tab, empty where a line has none (each line gets one
+    # at its end).
+    local -a descs=("${lines[@]/%/$'\t'}")
+    descs=("${descs[@]#*$'\t'}")
+    descs=("${descs[@]%$'\t'}")
     COMPREPLY=()
     for ((i = 0; i < ${#cands[@]}; i++)); do
-        entry=${cands[i]}
-        desc=${descs[i]}
-        if [[ -n $desc ]]; then
-            room=$((width - ${#entry} - 4))
-            if ((${#desc} > room)); then
-                if ((room > 3)); then
-                    desc="${desc:0:room-3}..."
-                else
-                    desc=
-                fi
-            fi
-            if [[ -n $desc ]]; then
-                entry+="  ($desc)"
-            fi
+        if [[ -n ${descs[i]} ]] && ((${#descs[i]} <= width - ${#cands[i]} - 4)); then
+            printf -v 'COMPREPLY[i]' '%-*s' "$width" "${cands[i]}  (${descs[i]})"
+            continue
         fi
-        printf -v entry '%-*s' "$width" "$entry"
-        COMPREPLY+=("$entry")
+        desc=${descs[i]}
+        room=$((width - ${#cands[i]} - 4))
+        if ((room > 3)) && [[ -n $desc ]]; then
+            printf -v 'COMPREPLY[i]' '%-*s' "$width" "${cands[i]}  (${desc:0:room-3}...)"
+        else
+            printf -v 'COMPREPLY[i]' '%-*s' "$width" "${cands[i]}"
+        fi
     done
 }
 
@@ -134,7 +161,11 @@ __@IDENT@_complete() {
     # shellcheck disable=SC2034
     local cur prev words cword
     COMPREPLY=()
-    if declare -F _init_completion >/dev/null; then
+    # bash-completion's _init_completion costs about 1 ms a call. It is needed only for
+    # lines with quotes, escapes, redirections, variables or a tilde before the cursor;
+    # words of plain characters split the same both ways.
+    if [[ ${COMP_LINE:0:COMP_POINT} == *[\"\'\\\<\>\;\|\&\(\$\`~]* ]] &&
+        declare -F _init_completion >/dev/null; then
         # -n keeps "=" and ":" inside words; readline still replaces only the text after them.
         _init_completion -n =: || return
     else
@@ -147,22 +178,34 @@ __@IDENT@_complete() {
     if [[ $program == \~/* ]]; then
         program=$HOME/${program#\~/}
     fi
-    local -a request=(@REQUEST@)
-    for word in "${words[@]:1:cword-1}" "$cur"; do
-        __@IDENT@_unquote "$word"
-        request+=("$REPLY")
-    done
-    __@IDENT@_debug "========= completion of @PROGRAM@ ========="
-    __@IDENT@_debug "line: ${COMP_LINE-} (point ${COMP_POINT-}), current word: '${cur}'"
-    __@IDENT@_debug "request: ${program} ${request[*]}"
+    local -a request=(@REQUEST@ "${words[@]:1:cword-1}" "$cur")
+    if [[ ${COMP_LINE:0:COMP_POINT} == *[\"\'\\]* ]]; then
+        request=(@REQUEST@)
+        for word in "${words[@]:1:cword-1}" "$cur"; do
+            __@IDENT@_unquote "$word"
+            request+=("$REPLY")
+        done
+    fi
+    if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
+        __@IDENT@_debug "========= completion of @PROGRAM@ ========="
+        __@IDENT@_debug "line: ${COMP_LINE-} (point ${COMP_POINT-}), current word: '${cur}'"
+        __@IDENT@_debug "request: ${program} ${request[*]}"
+    fi
 
+    # With a redirection of its own a command substitution forks twice; `exec` saves one.
     local out
-    out=$("$program" "${request[@]}" 2>/dev/null)
-    local -a lines=() cands=() descs=()
-    mapfile -t lines <<<"$out"
-    local directive=1 last=${lines[${#lines[@]} - 1]}
-    if [[ $last =~ ^:([0-9]+)$ ]]; then
-        directive=${BASH_REMATCH[1]}
+    out=$(exec "$program" "${request[@]}" 2>/dev/null)
+    # Split at line breaks, not with mapfile: a here-string is read one byte per read().
+    # Empty lines go (none is a candidate); `local -` keeps set -f inside this function.
+    local - IFS=$'\n'
+    set -f
+    # shellcheck disable=SC2206 # the splitting is the point; globbing is off
+    local -a lines=($out) cands=()
+    IFS=$' \t\n'
+    local directive=1 last=${lines[*]: -1}
+    # A pattern, not =~, which compiles its regular expression on every call.
+    if [[ $last == :[0-9]* && $last != :*[!0-9]* ]]; then
+        directive=${last#:}
         unset "lines[${#lines[@]}-1]"
     else
         # No directive line: the program failed, so nothing it printed can be trusted.
@@ -175,26 +218,15 @@ __@IDENT@_complete() {
         return 0
     fi
 
-    local line described=0
-    for line in "${lines[@]}"; do
-        [[ -n $line ]] || continue
-        if [[ $line == *$'\t'* ]]; then
-            cands+=("${line%%$'\t'*}")
-            descs+=("${line#*$'\t'}")
-            described=1
-        else
-            cands+=("$line")
-            descs+=("")
-        fi
-    done
+    # A whole-array expansion, not a loop per line: the name before the first tab.
+    cands=("${lines[@]%%$'\t'*}")
+    local described=0
+    [[ $out == *$'\t'* ]] && described=1
 
     # Readline replaces only the part of the word after its last "=" or ":" break.
-    local tail=$cur ch
-    for ch in = :; do
-        if [[ $COMP_WORDBREAKS == *"$ch"* ]]; then
-            tail=${tail##*"$ch"}
-        fi
-    done
+    local tail=$cur
+    [[ $COMP_WORDBREAKS != *=* ]] || tail=${tail##*=}
+    [[ $COMP_WORDBREAKS != *:* ]] || tail=${tail##*:}
     local head=${cur:0:${#cur}-${#tail}}
 
     if ((directive & 2)); then
@@ -224,9 +256,8 @@ __@IDENT@_complete() {
     fi
 
     if [[ -n $head ]]; then
-        for ((i = 0; i < ${#cands[@]}; i++)); do
-            cands[i]=${cands[i]#"$head"}
-        done
+        cands=("${cands[@]#"$head"}")
+        lines=("${lines[@]#"$head"}")
     fi
     # Menu completion inserts every entry as it stands, so it gets the bare candidates.
     if ((${#cands[@]} > 1)) && [[ ${COMP_TYPE-9} != 37 && ${COMP_TYPE-9} != 42 && $described == 1 ]]; then

@@ -39,16 +39,16 @@ Register-ArgumentCompleter -Native -CommandName '@PROGRAM@' -ScriptBlock {
     # cursor is $WordToComplete, empty after a blank.
     $elements = @($CommandAst.CommandElements)
     $program = $elements[0].Extent.Text
-    $words = @()
-    for ($i = 1; $i -lt $elements.Count; $i++) {
+    # A loop's output collected at once: += copies the whole array for every element.
+    $words = @(for ($i = 1; $i -lt $elements.Count; $i++) {
         $element = $elements[$i]
         if ($element.Extent.EndOffset -ge $CursorPosition) { break }
         if ($element -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
-            $words += $element.Value
+            $element.Value
         } else {
-            $words += $element.Extent.Text
+            $element.Extent.Text
         }
-    }
+    })
     $current = $WordToComplete
     # Before 7.3 PowerShell drops an empty argument on its way to a native program.
     $legacy = $PSVersionTable.PSVersion.Major -lt 7 -or
@@ -57,9 +57,12 @@ Register-ArgumentCompleter -Native -CommandName '@PROGRAM@' -ScriptBlock {
     if ($current -eq '' -and $legacy) { $current = '""' }
     $request = @('@REQUEST@') + $words + @($current)
 
-    __@IDENT@_debug '========= completion of @PROGRAM@ ========='
-    __@IDENT@_debug "line: $($CommandAst.Extent.Text), cursor: $CursorPosition, current word: '$WordToComplete'"
-    __@IDENT@_debug "request: $program $request"
+    # The debug lines are built only when they are written.
+    if ($env:BASH_COMP_DEBUG_FILE) {
+        __@IDENT@_debug '========= completion of @PROGRAM@ ========='
+        __@IDENT@_debug "line: $($CommandAst.Extent.Text), cursor: $CursorPosition, current word: '$WordToComplete'"
+        __@IDENT@_debug "request: $program $request"
+    }
 
     $out = @(& $program @request 2>$null)
     $directive = $ErrorCode
@@ -68,7 +71,7 @@ Register-ArgumentCompleter -Native -CommandName '@PROGRAM@' -ScriptBlock {
         $directive = [int]$Matches[1]
         if ($out.Count -gt 1) { $lines = @($out[0..($out.Count - 2)]) }
     }
-    __@IDENT@_debug "directive: $directive, $($lines.Count) line(s)"
+    if ($env:BASH_COMP_DEBUG_FILE) { __@IDENT@_debug "directive: $directive, $($lines.Count) line(s)" }
 
     # PowerShell offers file names itself when a completer returns nothing, so "offer
     # nothing" hands back the word as it stands.
@@ -85,13 +88,12 @@ Register-ArgumentCompleter -Native -CommandName '@PROGRAM@' -ScriptBlock {
         return
     }
 
-    $candidates = @()
-    foreach ($line in $lines) {
+    $candidates = @(foreach ($line in $lines) {
         if ("$line" -eq '') { continue }
         $name, $description = "$line" -split "`t", 2
         if (-not $description) { $description = $name }
-        $candidates += [pscustomobject]@{ Name = $name; Description = $description }
-    }
+        [pscustomobject]@{ Name = $name; Description = $description }
+    })
 
     if (($directive -band ($FilterExt -bor $FilterDirs)) -ne 0) {
         $folder = '.'

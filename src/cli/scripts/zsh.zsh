@@ -39,17 +39,21 @@ _@IDENT@() {
 
     (( directive & 1 )) && return 1
 
-    for line in "${lines[@]}"; do
-        [[ -n $line ]] || continue
-        if [[ $line == *$'\t'* ]]; then
-            cands+=("${line%%$'\t'*}")
-            # _describe takes "name:description", with the colons of the name escaped.
-            described+=("${${line%%$'\t'*}//:/\\:}:${line#*$'\t'}")
-        else
-            cands+=("$line")
-            described+=("${line//:/\\:}")
-        fi
-    done
+    # _describe takes "name:description", with the colons of the name escaped. Whole-array
+    # expansions cost far less than a loop per line; the loop is left for names with colons.
+    lines=("${(@)lines:#}")
+    cands=("${(@)lines%%$'\t'*}")
+    if [[ ${(j::)cands} != *:* ]]; then
+        described=("${(@)lines/$'\t'/:}")
+    else
+        for line in "${lines[@]}"; do
+            if [[ $line == *$'\t'* ]]; then
+                described+=("${${line%%$'\t'*}//:/\\:}:${line#*$'\t'}")
+            else
+                described+=("${line//:/\\:}")
+            fi
+        done
+    fi
 
     if (( directive & 8 )); then
         exts=("${(@b)${(@)cands#.}}")
