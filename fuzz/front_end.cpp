@@ -82,9 +82,10 @@ struct Tree {
     };
     plain.use = "plain";
     plain.short_desc = "Fail with a plain error";
+    plain.failure_without_usage = true;
     plain.action = [this](Command&, const Args&, cli::Io&) -> platform::Status {
       ran.push_back("plain");
-      return platform::Error::Plain("plain failure");
+      return platform::Error("plain failure");
     };
     show.use = "show";
     show.short_desc = "Show something";

@@ -70,15 +70,15 @@ std::string Unprivileged(const std::function<std::string()>& f) {
   return text;
 }
 
-TEST(StatErrnoTest, GivesTheQueryResult) {
+TEST(IsMissingTest, OnlyNoSuchFileCountsAsMissing) {
   TempDir tmp;
   WriteFile(tmp / "file", "x");
   ASSERT_EQ(symlink("missing", (tmp / "dangling").c_str()), 0);
-  EXPECT_EQ(platform::StatErrno(tmp / "file"), 0);
-  EXPECT_EQ(platform::StatErrno(tmp.path()), 0);
-  EXPECT_EQ(platform::StatErrno(tmp / "missing/input"), ENOENT);
-  EXPECT_EQ(platform::StatErrno(tmp / "dangling"), ENOENT);  // links are followed
-  EXPECT_EQ(platform::StatErrno(tmp / "file/input"), ENOTDIR);
+  EXPECT_FALSE(platform::IsMissing(tmp / "file"));
+  EXPECT_FALSE(platform::IsMissing(tmp.path()));
+  EXPECT_TRUE(platform::IsMissing(tmp / "missing/input"));
+  EXPECT_TRUE(platform::IsMissing(tmp / "dangling"));  // links are followed
+  EXPECT_FALSE(platform::IsMissing(tmp / "file/input"));  // not a directory may hide an entry
 }
 
 TEST(MakeDirectoriesTest, CreatesMissingParentsUnderTheUmask) {
