@@ -13,23 +13,34 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/unique_fd.h"
+
 namespace testsupport {
 namespace {
 
 // The child is forked so that it can change directory and redirect its streams
-// before exec; nothing but async-signal-safe calls run in between.
+// before exec; nothing but async-signal-safe calls run in between. Every
+// descriptor is opened here, close-on-exec, and owned, so the program under
+// test never inherits one of the harness's own.
 struct Pipe {
-  int fds[2] = {-1, -1};
-  Pipe() { EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0) << strerror(errno); }
-  ~Pipe() {
-    for (int fd : fds)
-      if (fd >= 0) close(fd);
-  }
-  void CloseWrite() {
-    close(fds[1]);
-    fds[1] = -1;
+  platform::UniqueFd read_end;
+  platform::UniqueFd write_end;
+  Pipe() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "pipe: " << strerror(errno);
+      return;
+    }
+    read_end = platform::UniqueFd(fds[0]);
+    write_end = platform::UniqueFd(fds[1]);
   }
 };
+
+platform::UniqueFd OpenStream(const std::string& path, int flags) {
+  platform::UniqueFd fd(open(path.c_str(), flags | O_CLOEXEC));
+  if (!fd.valid()) ADD_FAILURE() << "open " << path << ": " << strerror(errno);
+  return fd;
+}
 
 }  // namespace
 
@@ -71,22 +82,24 @@ RunResult Run(const RunOptions& o) {
   for (auto& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  const platform::UniqueFd in = OpenStream(o.stdin_path, O_RDONLY);
+  platform::UniqueFd file_out;
+  if (!o.stdout_path.empty()) file_out = OpenStream(o.stdout_path, O_WRONLY);
+  const int child_out = o.stdout_path.empty() ? out.write_end.get() : file_out.get();
+
   pid_t pid = fork();
   if (pid < 0) {
     ADD_FAILURE() << "fork: " << strerror(errno);
     return result;
   }
   if (pid == 0) {
-    // Only async-signal-safe calls between fork and exec.
-    int in = open(o.stdin_path.c_str(), O_RDONLY);
-    if (in >= 0) dup2(in, 0);
-    if (!o.stdout_path.empty()) {
-      int f = open(o.stdout_path.c_str(), O_WRONLY);
-      if (f >= 0) dup2(f, 1);
-    } else {
-      dup2(out.fds[1], 1);
-    }
-    dup2(err.fds[1], 2);
+    // Only async-signal-safe calls between fork and exec. dup2 clears
+    // close-on-exec on the copies; whatever the test process itself inherited
+    // is closed, so the program starts with its three streams only.
+    if (in.valid()) dup2(in.get(), 0);
+    if (child_out >= 0) dup2(child_out, 1);
+    dup2(err.write_end.get(), 2);
+    close_range(3, ~0U, 0);
     if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(126);
     if (o.uid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(o.uid)) != 0 ||
                        setuid(static_cast<uid_t>(o.uid)) != 0)) {
@@ -95,9 +108,9 @@ RunResult Run(const RunOptions& o) {
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
-  out.CloseWrite();
-  err.CloseWrite();
-  pollfd fds[2] = {{out.fds[0], POLLIN, 0}, {err.fds[0], POLLIN, 0}};
+  out.write_end.Reset();
+  err.write_end.Reset();
+  pollfd fds[2] = {{out.read_end.get(), POLLIN, 0}, {err.read_end.get(), POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open_count = 2;
   char buf[65536];
