@@ -57,6 +57,13 @@ std::vector<std::string> CompleteHelpTopic(Command& self, const Args& args,
   return SubcommandCandidates(*sel.command, to_complete);
 }
 
+std::string ErrorLine(std::string_view message) {
+  std::string line = "Error: ";
+  line += message;
+  line += '\n';
+  return line;
+}
+
 }  // namespace
 
 std::string OptionListing(const std::vector<Option*>& options) {
@@ -148,9 +155,7 @@ void AddHelpOption(Command& cmd) {
 }
 
 void ReportError(Io& io, Command& cmd, std::string_view message, bool selected) {
-  std::string out = "Error: ";
-  out += message;
-  out += '\n';
+  std::string out = ErrorLine(message);
   if (selected) {
     out += UsageText(cmd);
     out += '\n';
@@ -160,12 +165,7 @@ void ReportError(Io& io, Command& cmd, std::string_view message, bool selected) 
   (void)io.err.Write(out);  // nothing is left to tell if stderr fails
 }
 
-void ReportPlainError(Io& io, std::string_view message) {
-  std::string out = "Error: ";
-  out += message;
-  out += '\n';
-  (void)io.err.Write(out);
-}
+void ReportPlainError(Io& io, std::string_view message) { (void)io.err.Write(ErrorLine(message)); }
 
 void AttachHelpCommand(Command& root) {
   if (root.children().empty()) return;

@@ -7,18 +7,9 @@
 #include <cstdlib>
 
 #include "platform/clean_path.h"
+#include "platform/config_registry.h"
 
 namespace platform {
-namespace {
-
-std::optional<std::string> EnvVar(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
-}  // namespace
-
 std::optional<std::string> AccountHomeDir(unsigned uid) {
   long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buf(hint > 0 ? static_cast<std::size_t>(hint) : 1024);
@@ -71,7 +62,7 @@ std::vector<std::string> ConfigDirs(std::string_view app, const ConfigDirSources
 }
 
 std::vector<std::string> ConfigDirs(std::string_view app) {
-  return ConfigDirs(app, ConfigDirSources{EnvVar("XDG_CONFIG_HOME"), EnvVar("XDG_CONFIG_DIRS"),
+  return ConfigDirs(app, ConfigDirSources{GetEnv("XDG_CONFIG_HOME"), GetEnv("XDG_CONFIG_DIRS"),
                                           [] { return HomeDir(); }});
 }
 

@@ -5,17 +5,13 @@
 #include "platform/ascii.h"
 
 namespace platform {
-namespace {
-
-std::optional<std::string> ProcessEnv(const std::string& name) {
+std::optional<std::string> GetEnv(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   if (value == nullptr) return std::nullopt;
   return std::string(value);
 }
 
-}  // namespace
-
-ConfigRegistry::ConfigRegistry() : env_(ProcessEnv) {}
+ConfigRegistry::ConfigRegistry() : env_(GetEnv) {}
 
 ConfigRegistry::ConfigRegistry(EnvLookup env) : env_(std::move(env)) {}
 
