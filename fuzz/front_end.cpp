@@ -315,7 +315,7 @@ std::string DisplayNames(const OptionModel& o) {
 
 // Converts and stores a value; the error message when it does not convert.
 std::optional<std::string> SetValue(Parsed& p, const OptionModel& o, const std::string& value) {
-  std::optional<platform::Error> reason;
+  platform::Status reason;
   std::string stored = value;
   if (o.kind == Kind::Bool) {
     bool b = false;
