@@ -156,7 +156,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # yulegrab_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${YULEGRAB_DEB_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS elinks)
+# ELinks checks the site's certificate against the system store, which ca-certificates fills.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "elinks, ca-certificates")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # adds libc6 (needs dpkg-shlibdeps, from dpkg-dev)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "helpers/helpers.h"
+#include "helpers/site.h"
 #include "platform/child_process.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/interrupt.h"
 
 namespace cmd {
 namespace {
@@ -46,11 +48,19 @@ platform::Status FetchDay(const FetchKind& kind, cli::Command& cmd) {
   }
 
   const std::string address = helpers::GetDayUrl(year, day) + std::string(kind.address_suffix);
+  // From here to the end, an interruption ends ELinks and removes our
+  // temporary file before the process dies of the signal.
+  platform::InterruptScope interrupt_scope;
   platform::ByteBuffer page;
+  // ELinks ships with certificate checks off; without them the session cookie
+  // goes to whoever answers for the host. The user's stored settings stay.
   if (platform::Status s = platform::RunCaptured(
-          "elinks", {std::string(kind.elinks_option), address}, &page)) {
+          "elinks", {"-eval", "set connection.ssl.cert_verify = 1",
+                     std::string(kind.elinks_option), address}, &page)) {
     return s;
   }
+  // A refusal stored as the material would also block the retry.
+  if (platform::Status s = helpers::CheckSiteAnswer(page.view(), year, day)) return s;
   return platform::ReplaceFile(file, page.view(), kFileMode);
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/ascii.h"
 #include "platform/byte_buffer.h"
+#include "platform/interrupt.h"
 #include "platform/search_path.h"
 #include "platform/sys_error.h"
 #include "platform/unique_fd.h"
@@ -65,6 +66,13 @@ class Child {
   }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
+
+  // Asks the child to end (SIGTERM) and reaps it.
+  void Terminate() {
+    ::kill(pid_, SIGTERM);
+    int status;
+    Wait(&status);
+  }
 
   // Reaps the child; false with errno set if waitpid fails for good.
   bool Wait(int* status) {
@@ -121,18 +129,24 @@ class SpawnSetup {
   bool actions_ok_ = false;
 };
 
-// Reads both streams until each reaches its end. 0, or the errno of a read or
-// poll that failed; *failed_op names it.
+constexpr int kInterrupted = -1;
+
+// Reads both streams until each reaches its end. 0, kInterrupted when a
+// signal was caught, or the errno of a read or poll that failed; *failed_op
+// names it.
 int Drain(UniqueFd& out, UniqueFd& err, ByteBuffer* kept, const char** failed_op) {
   char discard[64 * 1024];
-  pollfd fds[2] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}};
+  // The wake descriptor stays readable once a signal has come, so one that
+  // arrives just before poll still ends the wait.
+  pollfd fds[3] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}, {InterruptWakeFd(), POLLIN, 0}};
   int open_streams = 2;
   while (open_streams > 0) {
-    if (::poll(fds, 2, -1) < 0) {
+    if (::poll(fds, 3, -1) < 0) {
       if (errno == EINTR) continue;
       *failed_op = "poll";
       return errno;
     }
+    if (InterruptCaught() != 0) return kInterrupted;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       const ssize_t n = i == 0 ? kept->ReadFrom(fds[i].fd)
@@ -200,9 +214,15 @@ Status CaptureOutput(const std::string& path, const std::vector<std::string>& ar
 
   ByteBuffer kept;
   const char* failed_op = "";
-  if (int e = Drain(out.read_end, err.read_end, &kept, &failed_op)) {
-    return Error(SystemErrorMessage(failed_op, "output of " + path, e));
+  const int drained = Drain(out.read_end, err.read_end, &kept, &failed_op);
+  if (drained == kInterrupted || InterruptCaught() != 0) {
+    // Our ends close first: a child that flushes on SIGTERM must not block.
+    out.read_end.Reset();
+    err.read_end.Reset();
+    child.Terminate();
+    return InterruptedError();
   }
+  if (drained != 0) return Error(SystemErrorMessage(failed_op, "output of " + path, drained));
   int status = 0;
   if (!child.Wait(&status)) return Error(SystemErrorMessage("wait", path, errno));
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Error(DescribeTermination(status));

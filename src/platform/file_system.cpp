@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
+#include "platform/interrupt.h"
 #include "platform/sys_error.h"
 #include "platform/unique_fd.h"
 
@@ -112,11 +114,14 @@ Outcome ReplaceByRename(const std::string& path, std::string_view data, mode_t m
     }
     return Outcome::kUseInPlace;
   }
-  auto fail = [&](std::string_view op, int err) {
+  auto give_up = [&](Error e) {
     tmp.fd.Reset();
     ::unlink(tmp.name.c_str());
-    *error = Error(SystemErrorMessage(op, path, err));
+    *error = std::move(e);
     return Outcome::kFailed;
+  };
+  auto fail = [&](std::string_view op, int err) {
+    return give_up(Error(SystemErrorMessage(op, path, err)));
   };
   if (existing != nullptr) {
     // Owner first: changing it may clear set-id bits that fchmod then restores.
@@ -131,9 +136,16 @@ Outcome ReplaceByRename(const std::string& path, std::string_view data, mode_t m
     }
     ::fchmod(tmp.fd.get(), existing->st_mode & 07777);
   }
-  if (int e = WriteAll(tmp.fd.get(), data)) return fail("write", e);
+  // In pieces, so that an interruption stops a large write early.
+  constexpr size_t kChunk = 1 << 20;
+  for (size_t done = 0; done < data.size(); done += kChunk) {
+    if (InterruptCaught() != 0) return give_up(InterruptedError());
+    if (int e = WriteAll(tmp.fd.get(), data.substr(done, kChunk))) return fail("write", e);
+  }
   if (::fsync(tmp.fd.get()) != 0) return fail("sync", errno);
   if (tmp.fd.Close() != 0 && errno != EINTR) return fail("close", errno);
+  // The last moment to keep the old file; a signal after it finds the new one whole.
+  if (InterruptCaught() != 0) return give_up(InterruptedError());
   if (::rename(tmp.name.c_str(), path.c_str()) != 0) {
     // A file that cannot be replaced (a bind mount, a directory that forbids
     // it) may still be writable: leave it to the in-place write.
@@ -183,6 +195,8 @@ Status WriteFileInPlace(const std::string& path, std::string_view data, mode_t m
 }
 
 Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode) {
+  // After an interruption nothing is begun: the caller is about to die of it.
+  if (InterruptCaught() != 0) return InterruptedError();
   struct stat st;
   const bool exists = ::lstat(path.c_str(), &st) == 0;
   // A file that may not be written keeps refusing, as opening it would.
@@ -199,6 +213,8 @@ Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode) 
       case Outcome::kUseInPlace:
         break;
     }
+    // The in-place write truncates the old file first: not after an interruption.
+    if (InterruptCaught() != 0) return InterruptedError();
   }
   return WriteFileInPlace(path, data, mode);
 }

@@ -25,6 +25,10 @@ using testsupport::RunResult;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
+// Every run of ELinks turns certificate checks on, before its option.
+constexpr char kEval[] = "-eval";
+constexpr char kVerify[] = "set connection.ssl.cert_verify = 1";
+
 // Every byte value, so that nothing is added, dropped or translated.
 std::string AllBytes() {
   std::string bytes;
@@ -100,19 +104,19 @@ TEST_F(FetchTest, StoresWhatElinksPrintsForEachKindAndDay) {
   };
   const Case cases[] = {
       {{"getinput", "-y", "2024", "-d", "5"},
-       {"elinks", "-source", "https://adventofcode.com/2024/day/5/input"},
+       {"elinks", kEval, kVerify, "-source", "https://adventofcode.com/2024/day/5/input"},
        "2024/day05/input"},
       {{"getproblem", "--year", "2024", "--day", "5"},
-       {"elinks", "-dump", "https://adventofcode.com/2024/day/5"},
+       {"elinks", kEval, kVerify, "-dump", "https://adventofcode.com/2024/day/5"},
        "2024/day05/problem"},
       {{"getinput", "-y", "2024", "-d", "0"},
-       {"elinks", "-source", "https://adventofcode.com/2024/day/0/input"},
+       {"elinks", kEval, kVerify, "-source", "https://adventofcode.com/2024/day/0/input"},
        "2024/day00/input"},
       {{"getproblem", "-y", "2024", "-d", "-5"},
-       {"elinks", "-dump", "https://adventofcode.com/2024/day/-5"},
+       {"elinks", kEval, kVerify, "-dump", "https://adventofcode.com/2024/day/-5"},
        "2024/day-5/problem"},
       {{"getinput", "-y", "1", "-d", "123", "extra", "words"},
-       {"elinks", "-source", "https://adventofcode.com/1/day/123/input"},
+       {"elinks", kEval, kVerify, "-source", "https://adventofcode.com/1/day/123/input"},
        "1/day123/input"},
   };
   for (const Case& c : cases) {
@@ -132,6 +136,92 @@ TEST_F(FetchTest, StoresWhatElinksPrintsForEachKindAndDay) {
     const std::string dir = Day(c.file.substr(0, c.file.rfind('/')));
     EXPECT_EQ(ModeOf(dir), 0750u);
     EXPECT_EQ(ModeOf(dir.substr(0, dir.rfind('/'))), 0750u);
+  }
+}
+
+TEST_F(FetchTest, TheSitesRefusalsAreErrorsAndLeaveTheFileAlone) {
+  const std::string login = "Puzzle inputs differ by user.  Please log in to get your puzzle input.\n";
+  // As -source gives it, and as -dump indents and re-wraps it.
+  const std::string unlock =
+      "Please don't repeatedly request this endpoint before it unlocks! The calendar countdown is "
+      "synchronized with the server time; the link will be enabled on the calendar the instant "
+      "this puzzle becomes available.\n";
+  const std::string unlock_dump =
+      "   Please don't repeatedly request this endpoint before it unlocks! The\n"
+      "   calendar countdown is synchronized with the server time; the link will\n"
+      "   be enabled on the calendar the instant this puzzle becomes available.\n";
+  const std::string not_logged_in =
+      "the site refused: not logged in (log in with ELinks: elinks "
+      "https://adventofcode.com/auth/login)";
+  struct Case {
+    std::string output;
+    std::string year, day;
+    std::string message;
+  };
+  const Case cases[] = {
+      {login, "2024", "1", not_logged_in},
+      {"\r\n\t " + login + " \t\r\n\n", "2024", "1", not_logged_in},
+      {"Puzzle\tinputs\r\ndiffer by user. Please\n\nlog in to get your puzzle input.", "2024", "1",
+       not_logged_in},
+      {unlock, "2026", "21",
+       "the site refused: 2026 day 21 is not unlocked yet (puzzles unlock at midnight US Eastern "
+       "time)"},
+      {unlock_dump, "2026", "21",
+       "the site refused: 2026 day 21 is not unlocked yet (puzzles unlock at midnight US Eastern "
+       "time)"},
+      {"404 Not Found\n", "24", "5", "the site has no puzzle for 24 day 5"},
+      {"   404 Not Found", "2024", "-26", "the site has no puzzle for 2024 day -26"},
+  };
+  for (const std::string command : {"getinput", "getproblem"}) {
+    const std::string name = command == "getinput" ? "input" : "problem";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      SCOPED_TRACE(command + " case " + std::to_string(i));
+      fake_.Reset();
+      fake_.SetOutput(c.output);
+      // No file yet: none is made, but the day directory is, as for any run of ELinks.
+      const std::string day = std::stoi(c.day) >= 0 && std::stoi(c.day) < 10 ? "0" + c.day : c.day;
+      const std::string dir = Day(c.year + "/day" + day);
+      std::filesystem::remove_all(dir);
+      ExpectFailure(Run({command, "-y", c.year, "-d", c.day}), c.message);
+      EXPECT_TRUE(fake_.Ran());
+      EXPECT_TRUE(std::filesystem::is_empty(dir));
+      // An existing file keeps its bytes, and nothing else appears beside it.
+      WriteFile(dir + "/" + name, "the real " + name);
+      const std::vector<std::string> before = Tree(root_);
+      ExpectFailure(Run({command, "-f", "-y", c.year, "-d", c.day}), c.message);
+      EXPECT_EQ(Tree(root_), before);
+    }
+  }
+}
+
+TEST_F(FetchTest, OnlyAWholeRefusalCounts) {
+  // The words among other text, a part of them, or white space the site does
+  // not collapse: all stored as they are.
+  const std::string outputs[] = {
+      "404 Not Found\nbut here is your input\n",
+      "Error: 404 Not Found",
+      "404 Not Foun",
+      "404 Not Found.",
+      "404Not Found",
+      "404\fNot Found",
+      "404\vNot\tFound",
+      "404\xc2\xa0Not Found",
+      "Puzzle inputs differ by user.",
+      "Please log in to get your puzzle input.",
+      "Puzzle inputs differ by user. Please log in to get your puzzle input. Or not.",
+      std::string("404 Not Found\0", 14),
+      "404 Not Found\n" + Pattern(1 << 20, 'a'),
+      " \n\t\r",
+  };
+  for (size_t i = 0; i < std::size(outputs); ++i) {
+    SCOPED_TRACE(i);
+    fake_.SetOutput(outputs[i]);
+    const std::string day = std::to_string(i + 1);
+    RunResult r = Run({"getinput", "-y", "2024", "-d", day});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(ReadFile(Day("2024/day" + std::string(i < 9 ? "0" : "") + day + "/input")) ==
+                outputs[i]);
   }
 }
 

@@ -71,8 +71,9 @@ check "control fields" \
     "$(dpkg-deb -f "$deb" Package Version Architecture Section Priority | sed 's/^[^:]*: //' | paste -sd'|')"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends =~ (^|, )elinks(,|$) ]] || fail "Depends lacks elinks: $depends"
+[[ $depends =~ (^|, )ca-certificates(,|$) ]] || fail "Depends lacks ca-certificates: $depends"
 [[ $depends =~ (^|, )libc6( |,|$) ]] || fail "Depends lacks libc6: $depends"
-echo "ok   depends on elinks and libc6 ($depends)"
+echo "ok   depends on elinks, ca-certificates and libc6 ($depends)"
 
 # The package's files, unpacked into a root of their own.
 root=$work/root

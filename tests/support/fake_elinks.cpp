@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -55,6 +56,7 @@ void Record(const std::string& path, const std::string& data) {
 void ActAsElinks(const std::string& control, int argc, char** argv) {
   // A parent that never drains its pipes would block us for ever; end instead.
   alarm(60);
+  Record(control + "/pid", std::to_string(getpid()));
   std::string args;
   for (int i = 0; i < argc; ++i) {
     args += argv[i];
@@ -69,7 +71,16 @@ void ActAsElinks(const std::string& control, int argc, char** argv) {
   Record(control + "/argv", args);
 
   Spill(2, Slurp(control + "/err-before"));
-  if (!Spill(1, Slurp(control + "/out"))) _exit(122);
+  const std::string out = Slurp(control + "/out");
+  bool paced = false;
+  const std::string pace = Slurp(control + "/pace", &paced);
+  const long pieces = paced ? std::max(1L, std::atol(pace.c_str())) : 1;
+  const long pause = paced ? std::atol(pace.c_str() + pace.find(' ')) : 0;
+  const size_t piece = out.size() / static_cast<size_t>(pieces) + 1;
+  for (size_t done = 0; done < out.size(); done += piece) {
+    if (pause > 0) usleep(static_cast<useconds_t>(pause));
+    if (!Spill(1, out.substr(done, piece))) _exit(122);
+  }
   Spill(2, Slurp(control + "/err-after"));
 
   bool found = false;
@@ -126,9 +137,13 @@ void FakeElinks::SetSignal(int signal) const {
   WriteFile(control_ + "/signal", std::to_string(signal));
 }
 
+void FakeElinks::SetPace(int pieces, int pause_microseconds) const {
+  WriteFile(control_ + "/pace", std::to_string(pieces) + " " + std::to_string(pause_microseconds));
+}
+
 void FakeElinks::Reset() const {
-  for (const char* name : {"out", "err-before", "err-after", "exit", "signal", "argv", "cwd",
-                           "stdin"}) {
+  for (const char* name : {"out", "err-before", "err-after", "exit", "signal", "pace", "argv",
+                           "cwd", "stdin", "pid"}) {
     unlink((control_ + "/" + name).c_str());
   }
 }
@@ -154,6 +169,12 @@ std::vector<std::string> FakeElinks::Argv() const {
 }
 
 std::string FakeElinks::Cwd() const { return Ran() ? ReadFile(control_ + "/cwd") : ""; }
+
+int FakeElinks::Pid() const {
+  bool found = false;
+  const std::string pid = Slurp(control_ + "/pid", &found);
+  return found && !pid.empty() ? std::atoi(pid.c_str()) : -1;
+}
 
 bool FakeElinks::InputWasNull() const { return Ran() && ReadFile(control_ + "/stdin") == "null"; }
 

@@ -14,7 +14,8 @@ namespace testsupport {
 // sees the argument vector exactly, argv[0] included. It records its argument
 // vector, working directory and standard input, writes the configured bytes
 // to standard error, standard output and standard error again, then exits
-// with the configured status or is killed by the configured signal.
+// with the configured status or is killed by the configured signal. It also
+// records its process id, so that a test can tell whether it outlived its parent.
 class FakeElinks {
  public:
   FakeElinks();
@@ -29,6 +30,8 @@ class FakeElinks {
   void SetErrors(const std::string& before, const std::string& after) const;
   void SetExit(int status) const;
   void SetSignal(int signal) const;
+  // Writes the output in this many pieces, pausing this long before each.
+  void SetPace(int pieces, int pause_microseconds) const;
 
   // Forgets the settings and the records of earlier runs.
   void Reset() const;
@@ -40,6 +43,8 @@ class FakeElinks {
   std::string Cwd() const;
   // Whether standard input was the null device.
   bool InputWasNull() const;
+  // The process id of the last run, or -1 when it has not recorded one yet.
+  int Pid() const;
 
  private:
   TempDir dir_;

@@ -1,0 +1,80 @@
+#include "platform/interrupt.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <iterator>
+
+namespace platform {
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Set before the handler is installed and cleared after it is gone.
+volatile sig_atomic_t g_caught = 0;
+volatile sig_atomic_t g_wake_read = -1;
+volatile sig_atomic_t g_wake_write = -1;
+
+void OnSignal(int signo) {
+  const int saved = errno;
+  if (g_caught == 0) g_caught = signo;
+  // The pipe does not block: when it is full, poll is woken already.
+  const char byte = 0;
+  if (::write(g_wake_write, &byte, 1) < 0) {
+  }
+  errno = saved;
+}
+
+}  // namespace
+
+InterruptScope::InterruptScope() {
+  static_assert(std::size(kSignals) == kCount);
+  int fds[2];
+  // Without a pipe nothing could wake the poll loop: the signals keep their
+  // default action, as outside the scope.
+  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  wake_read_ = UniqueFd(fds[0]);
+  wake_write_ = UniqueFd(fds[1]);
+  g_caught = 0;
+  g_wake_read = fds[0];
+  g_wake_write = fds[1];
+
+  struct sigaction action{};
+  action.sa_handler = OnSignal;
+  // One handler at a time; interrupted system calls resume, and poll, which
+  // never resumes, is woken through the pipe.
+  sigemptyset(&action.sa_mask);
+  for (int signo : kSignals) sigaddset(&action.sa_mask, signo);
+  action.sa_flags = SA_RESTART;
+  for (int i = 0; i < kCount; ++i) {
+    struct sigaction now;
+    if (::sigaction(kSignals[i], nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
+    installed_[i] = ::sigaction(kSignals[i], &action, &previous_[i]) == 0;
+  }
+}
+
+InterruptScope::~InterruptScope() {
+  for (int i = 0; i < kCount; ++i) {
+    if (installed_[i]) ::sigaction(kSignals[i], &previous_[i], nullptr);
+  }
+  // No handler of ours can run now.
+  g_wake_read = -1;
+  g_wake_write = -1;
+  const int signo = g_caught;
+  g_caught = 0;
+  if (signo == 0) return;
+  ::signal(signo, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signo);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signo);
+  ::_exit(128 + signo);  // not reached: the default action of these signals ends the process
+}
+
+int InterruptCaught() { return g_caught; }
+
+int InterruptWakeFd() { return g_wake_read; }
+
+}  // namespace platform

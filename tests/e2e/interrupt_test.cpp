@@ -1,0 +1,212 @@
+// SIGINT, SIGTERM and SIGHUP that reach yulegrab while ELinks runs or while the
+// file is written: ELinks is ended, no temporary file stays, the old file is
+// kept or the new one is whole, and yulegrab dies of the signal.
+#include <dirent.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "support/background.h"
+#include "support/fake_elinks.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::steady_clock;
+using testsupport::DescribeWaitStatus;
+using testsupport::FakeElinks;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+std::string Pattern(size_t size) {
+  std::string out(size, '\0');
+  for (size_t i = 0; i < size; ++i) out[i] = static_cast<char>('a' + i % 23 + i / 65521);
+  return out;
+}
+
+bool DiedOf(int status, int signo) { return WIFSIGNALED(status) && WTERMSIG(status) == signo; }
+bool Succeeded(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+class InterruptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    umask(022);
+    testsupport::MakeDirs(dir_);
+    WriteFile(root_ + "/go.mod", "module puzzles\n");
+    WriteFile(input_, kOld);
+    // Orphans of yulegrab become our children, so an ELinks that outlives it shows.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const unsigned seed = std::random_device()();
+    rng_.seed(seed);
+    RecordProperty("seed", std::to_string(seed));
+  }
+  void TearDown() override { prctl(PR_SET_CHILD_SUBREAPER, 0); }
+
+  // yulegrab getinput --force for 2024 day 5, started in the background.
+  pid_t Start(bool ignore_hangup = false) {
+    testsupport::RunOptions o;
+    o.args = {"getinput", "-f", "-y", "2024", "-d", "5"};
+    o.cwd = root_;
+    testsupport::SetEnv(o.env, "PATH=" + fake_.bin() + ":/usr/bin:/bin");
+    testsupport::SetEnv(o.env, fake_.EnvEntry());
+    const pid_t pid = testsupport::StartInBackground(o, log_, ignore_hangup);
+    EXPECT_GT(pid, 0);
+    return pid;
+  }
+
+  // A fresh round: the old file back, the fake's records of the last run gone.
+  void NewRound(const std::string& output, int pieces = 1, int pause_us = 0) {
+    WriteFile(input_, kOld);
+    fake_.Reset();
+    fake_.SetOutput(output);
+    if (pieces > 1) fake_.SetPace(pieces, pause_us);
+  }
+
+  bool TemporaryExists() const {
+    DIR* d = opendir(dir_.c_str());
+    if (d == nullptr) return false;
+    bool found = false;
+    while (const dirent* e = readdir(d)) {
+      if (std::string(e->d_name).rfind(".input.tmp-", 0) == 0) found = true;
+    }
+    closedir(d);
+    return found;
+  }
+
+  // What any run must leave once yulegrab has ended: the old file or the
+  // whole new one, nothing else in the day directory, no ELinks running.
+  void ExpectNothingLeft(const std::string& fresh) {
+    const std::string now = ReadFile(input_);
+    EXPECT_TRUE(now == kOld || now == fresh) << "the file holds " << now.size() << " bytes";
+    EXPECT_EQ(testsupport::DirectoryNames(dir_), std::set<std::string>{"input"});
+    int status = 0;
+    const pid_t left = waitpid(-1, &status, WNOHANG);
+    EXPECT_EQ(left, -1) << "ELinks outlived yulegrab (" << fake_.Pid() << ")";
+    if (left >= 0) {
+      if (fake_.Pid() > 0) kill(fake_.Pid(), SIGKILL);
+      while (waitpid(-1, &status, 0) > 0) {
+      }
+    }
+  }
+
+  void WaitUntilElinksRuns() const {
+    const auto give_up = steady_clock::now() + std::chrono::seconds(30);
+    while (!fake_.Ran() && steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_TRUE(fake_.Ran());
+  }
+
+  std::string Log() const { return ReadFile(log_); }
+
+  static constexpr char kOld[] = "the old input\n";
+  TempDir tmp_;
+  std::string root_ = tmp_ / "puzzles";
+  std::string dir_ = root_ + "/2024/day05";
+  std::string input_ = dir_ + "/input";
+  std::string log_ = tmp_ / "log";
+  FakeElinks fake_;
+  std::mt19937 rng_;
+};
+
+TEST_F(InterruptTest, WhileElinksRuns) {
+  // Four MiB in forty pieces: ELinks runs for well over a tenth of a second.
+  const std::string fresh = Pattern(4 << 20);
+  NewRound(fresh, 40, 3000);
+  const auto begin = steady_clock::now();
+  int status = testsupport::WaitForExit(Start());
+  const auto whole_run = std::chrono::duration_cast<microseconds>(steady_clock::now() - begin);
+  ASSERT_TRUE(Succeeded(status)) << DescribeWaitStatus(status) << "\n" << Log();
+  ASSERT_TRUE(ReadFile(input_) == fresh);
+
+  // Even rounds: a random moment while ELinks runs (it takes over 0.12 s).
+  // Odd rounds: a random moment of a whole run, before ELinks, during or after.
+  std::uniform_int_distribution<long> while_running(0, 80000);
+  std::uniform_int_distribution<long> any_time(0, whole_run.count());
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  int while_elinks_ran = 0;
+  for (int round = 0; round < 18; ++round) {
+    const int signo = signals[round % 3];
+    SCOPED_TRACE("round " + std::to_string(round) + ", signal " + std::to_string(signo));
+    NewRound(fresh, 40, 3000);
+    const pid_t pid = Start();
+    if (round % 2 == 0) {
+      WaitUntilElinksRuns();
+      std::this_thread::sleep_for(microseconds(while_running(rng_)));
+    } else {
+      std::this_thread::sleep_for(microseconds(any_time(rng_)));
+    }
+    const bool elinks_started = fake_.Ran();
+    kill(pid, signo);
+    status = testsupport::WaitForExit(pid);
+    if (DiedOf(status, signo)) {
+      if (elinks_started && ReadFile(input_) == kOld) ++while_elinks_ran;
+    } else {
+      // Too late to interrupt anything: the run had finished.
+      EXPECT_TRUE(Succeeded(status)) << DescribeWaitStatus(status) << "\n" << Log();
+      EXPECT_TRUE(ReadFile(input_) == fresh);
+    }
+    ExpectNothingLeft(fresh);
+  }
+  EXPECT_GT(while_elinks_ran, 0) << "no signal came while ELinks ran";
+}
+
+TEST_F(InterruptTest, WhileTheFileIsWritten) {
+  // The signal goes out within moments of the temporary file's appearance,
+  // until enough runs have been caught there.
+  const std::string fresh = Pattern(32 << 20);
+  std::uniform_int_distribution<long> moment(0, 10000);
+  int caught_writing = 0;
+  for (int round = 0; round < 40 && caught_writing < 4; ++round) {
+    const int signo = round % 2 == 0 ? SIGINT : SIGTERM;
+    SCOPED_TRACE("round " + std::to_string(round) + ", signal " + std::to_string(signo));
+    NewRound(fresh);
+    const pid_t pid = Start();
+    int status = 0;
+    bool seen = false;
+    while (!seen) {
+      seen = TemporaryExists();
+      if (!seen && waitpid(pid, &status, WNOHANG) == pid) break;
+    }
+    if (seen) {
+      std::this_thread::sleep_for(microseconds(moment(rng_)));
+      kill(pid, signo);
+      status = testsupport::WaitForExit(pid);
+    }
+    if (DiedOf(status, signo)) {
+      caught_writing += seen ? 1 : 0;
+    } else {
+      EXPECT_TRUE(Succeeded(status)) << DescribeWaitStatus(status) << "\n" << Log();
+      EXPECT_TRUE(ReadFile(input_) == fresh);
+    }
+    ExpectNothingLeft(fresh);
+  }
+  EXPECT_GT(caught_writing, 0) << "no signal came while the file was written";
+}
+
+TEST_F(InterruptTest, HangupIgnoredOnEntryStaysIgnored) {
+  // Started under nohup: a hangup while ELinks runs changes nothing.
+  const std::string fresh = Pattern(1 << 20);
+  NewRound(fresh, 20, 10000);
+  const pid_t pid = Start(/*ignore_hangup=*/true);
+  WaitUntilElinksRuns();
+  kill(pid, SIGHUP);
+  const int status = testsupport::WaitForExit(pid);
+  EXPECT_TRUE(Succeeded(status)) << DescribeWaitStatus(status) << "\n" << Log();
+  EXPECT_TRUE(ReadFile(input_) == fresh);
+  ExpectNothingLeft(fresh);
+}
+
+}  // namespace
