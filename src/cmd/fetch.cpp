@@ -64,10 +64,6 @@ platform::Status FetchDay(const FetchKind& kind, cli::Command& cmd) {
   return platform::ReplaceFile(file, page.view(), kFileMode);
 }
 
-}  // namespace cmd
-
-namespace cmd {
-
 cli::Command FetchCommand(const FetchKind& kind) {
   cli::Command c;
   c.use = kind.use;

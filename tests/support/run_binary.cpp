@@ -62,26 +62,36 @@ void SetEnv(std::vector<std::string>& env, const std::string& entry) {
   if (eq != std::string::npos) env.push_back(entry);
 }
 
+ExecLine::ExecLine(const RunOptions& o) : program_(o.program), env_text_(o.env) {
+  argv_text_ = {o.argv0};
+  const char* wrapper = getenv("YULEGRAB_TEST_WRAPPER");
+  if (wrapper != nullptr && *wrapper != '\0' && o.program == YULEGRAB_BINARY) {
+    argv_text_ = {wrapper, o.program};
+    program_ = wrapper;
+  }
+  argv_text_.insert(argv_text_.end(), o.args.begin(), o.args.end());
+  for (auto& a : argv_text_) argv_.push_back(a.data());
+  argv_.push_back(nullptr);
+  for (auto& e : env_text_) envp_.push_back(e.data());
+  envp_.push_back(nullptr);
+}
+
+void ExecLine::SetStreams(int in, int out, int err) {
+  if (in >= 0) dup2(in, 0);
+  if (out >= 0) dup2(out, 1);
+  if (err >= 0) dup2(err, 2);
+  close_range(3, ~0U, 0);
+}
+
+void ExecLine::Exec() {
+  execve(program_.c_str(), argv_.data(), envp_.data());
+  _exit(127);
+}
+
 RunResult Run(const RunOptions& o) {
   RunResult result;
   Pipe out, err;
-  std::vector<std::string> argv_text{o.argv0};
-  std::string program = o.program;
-  // YULEGRAB_TEST_WRAPPER (valgrind, say) runs the built program: it gets the
-  // program's path first, then the arguments.
-  const char* wrapper = getenv("YULEGRAB_TEST_WRAPPER");
-  if (wrapper != nullptr && *wrapper != '\0' && o.program == YULEGRAB_BINARY) {
-    argv_text = {wrapper, o.program};
-    program = wrapper;
-  }
-  argv_text.insert(argv_text.end(), o.args.begin(), o.args.end());
-  std::vector<char*> argv, envp;
-  for (auto& a : argv_text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env_text = o.env;
-  for (auto& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
+  ExecLine line(o);
   const platform::UniqueFd in = OpenStream(o.stdin_path, O_RDONLY);
   platform::UniqueFd file_out;
   if (!o.stdout_path.empty()) file_out = OpenStream(o.stdout_path, O_WRONLY);
@@ -93,20 +103,14 @@ RunResult Run(const RunOptions& o) {
     return result;
   }
   if (pid == 0) {
-    // Only async-signal-safe calls between fork and exec. dup2 clears
-    // close-on-exec on the copies; whatever the test process itself inherited
-    // is closed, so the program starts with its three streams only.
-    if (in.valid()) dup2(in.get(), 0);
-    if (child_out >= 0) dup2(child_out, 1);
-    dup2(err.write_end.get(), 2);
-    close_range(3, ~0U, 0);
+    // Only async-signal-safe calls between fork and exec.
+    ExecLine::SetStreams(in.get(), child_out, err.write_end.get());
     if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(126);
     if (o.uid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(o.uid)) != 0 ||
                        setuid(static_cast<uid_t>(o.uid)) != 0)) {
       _exit(125);
     }
-    execve(program.c_str(), argv.data(), envp.data());
-    _exit(127);
+    line.Exec();
   }
   out.write_end.Reset();
   err.write_end.Reset();
