@@ -51,4 +51,14 @@ using testsupport::IsValidUtf8;
 using testsupport::Unquote;
 using testsupport::UnquoteBody;
 
+
+// The first letter of a non-empty text as the front end counts letters: a
+// whole UTF-8 character, or a single byte when no valid character starts there.
+inline std::string_view FirstLetter(std::string_view s) {
+  for (std::size_t n = 1; n <= 4 && n <= s.size(); ++n) {
+    if (IsValidUtf8(s.substr(0, n))) return s.substr(0, n);
+  }
+  return s.substr(0, 1);
+}
+
 }  // namespace fuzzcheck

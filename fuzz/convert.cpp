@@ -47,10 +47,9 @@ bool Unsigned(const std::string& digits, int base, uint64_t& out) {
   return errno != ERANGE;
 }
 
-// Reference for ParseInt. The digits are read in order: a digit that is not
-// one of the base is a syntax error unless the value read before it already
-// overflowed, which is a range error; underscores are judged only once all
-// digits were read.
+// Reference for ParseInt. Any text that does not fit the form (a character
+// that is not a digit of the base, a misplaced underscore) is a syntax error,
+// whatever the digits before it; only a well-formed text can be out of range.
 Expected Reference(std::string_view text) {
   if (text.empty()) return {Kind::Syntax, 0};
   std::string_view s = text;
@@ -77,14 +76,9 @@ Expected Reference(std::string_view text) {
       underscores = true;
       continue;
     }
-    if (DigitValue(s[i]) >= base) {
-      uint64_t before;
-      return {Unsigned(digits, base, before) ? Kind::Syntax : Kind::Range, 0};
-    }
+    if (DigitValue(s[i]) >= base) return {Kind::Syntax, 0};
     digits += s[i];
   }
-  uint64_t magnitude;
-  if (!Unsigned(digits, base, magnitude)) return {Kind::Range, 0};
   if (underscores) {
     // Each "_" needs a digit (or the base prefix, or the leading 0 of an
     // octal number) right before it and a digit right after it.
@@ -98,6 +92,8 @@ Expected Reference(std::string_view text) {
       if (i + 1 == u.size() || u[i + 1] == '_') return {Kind::Syntax, 0};
     }
   }
+  uint64_t magnitude;
+  if (!Unsigned(digits, base, magnitude)) return {Kind::Range, 0};
   constexpr uint64_t kLimit = uint64_t{1} << 63;
   if (negative ? magnitude > kLimit : magnitude >= kLimit) return {Kind::Range, 0};
   const int64_t value = negative ? (magnitude == kLimit ? INT64_MIN : -static_cast<int64_t>(magnitude))

@@ -205,9 +205,10 @@ const OptionModel* ByName(const std::vector<OptionModel>& opts, std::string_view
   return nullptr;
 }
 
-const OptionModel* ByLetter(const std::vector<OptionModel>& opts, char letter) {
+// letter: one character, or one byte that is not valid UTF-8 (FirstLetter).
+const OptionModel* ByLetter(const std::vector<OptionModel>& opts, std::string_view letter) {
   for (const auto& o : opts) {
-    if (o.shorthand != 0 && o.shorthand == letter) return &o;
+    if (o.shorthand != 0 && letter.size() == 1 && o.shorthand == letter[0]) return &o;
   }
   return nullptr;
 }
@@ -224,8 +225,10 @@ std::optional<std::size_t> CommandWord(const CommandModel& c, const Args& args) 
       if (!o || o->kind != Kind::Bool) ++i;
       continue;
     }
-    if (a.size() == 2 && a[0] == '-' && !eq) {
-      const OptionModel* o = ByLetter(opts, a[1]);
+    // "-" and exactly one letter, which may take several bytes.
+    if (a.size() >= 2 && a[0] == '-' && !eq &&
+        fuzzcheck::FirstLetter(std::string_view(a).substr(1)).size() == a.size() - 1) {
+      const OptionModel* o = ByLetter(opts, std::string_view(a).substr(1));
       if (!o || o->kind != Kind::Bool) ++i;
       continue;
     }
@@ -341,7 +344,8 @@ Parsed Parse(const CommandModel& c, const Args& args) {
   for (const auto& o : opts) {
     p.values[o.name] = o.kind == Kind::Bool ? (o.initial == "true" ? "1" : "0") : o.initial;
   }
-  const auto letter = [](char ch) { return cli::QuoteLetter(static_cast<unsigned char>(ch)); };
+  // The letter in single quotes; the quote fuzz target checks the quoting itself.
+  const auto quoted = [](std::string_view letter) { return cli::Quote(letter, '\''); };
   for (std::size_t i = 0; i < args.size() && !p.error; ++i) {
     const std::string& a = args[i];
     if (a.size() < 2 || a[0] != '-') {
@@ -372,23 +376,25 @@ Parsed Parse(const CommandModel& c, const Args& args) {
       }
     } else {
       const std::string run = a.substr(1);
-      for (std::size_t k = 0; k < run.size() && !p.error; ++k) {
+      for (std::size_t k = 0; k < run.size() && !p.error;) {
         const std::string rest = run.substr(k);
-        const OptionModel* o = ByLetter(opts, run[k]);
+        const std::string_view letter = fuzzcheck::FirstLetter(rest);
+        k += letter.size();
+        const OptionModel* o = ByLetter(opts, letter);
         if (!o) {
-          p.error = "unknown shorthand flag: " + letter(run[k]) + " in -" + rest;
-        } else if (rest.size() > 2 && rest[1] == '=') {
-          p.error = SetValue(p, *o, rest.substr(2));
+          p.error = "unknown shorthand flag: " + quoted(letter) + " in -" + rest;
+        } else if (rest.size() > letter.size() + 1 && rest[letter.size()] == '=') {
+          p.error = SetValue(p, *o, rest.substr(letter.size() + 1));
           break;
         } else if (o->kind == Kind::Bool) {
           p.error = SetValue(p, *o, "true");
-        } else if (rest.size() > 1) {
-          p.error = SetValue(p, *o, rest.substr(1));
+        } else if (rest.size() > letter.size()) {
+          p.error = SetValue(p, *o, rest.substr(letter.size()));
           break;
         } else if (i + 1 < args.size()) {
           p.error = SetValue(p, *o, args[++i]);
         } else {
-          p.error = "flag needs an argument: " + letter(run[k]) + " in -" + rest;
+          p.error = "flag needs an argument: " + quoted(letter) + " in -" + rest;
         }
       }
     }

@@ -2,7 +2,8 @@
 // must, and reads back to the very bytes it was given.
 //
 // Input: the first byte separates list items in the rest; the rest as a whole
-// is also quoted on its own, and each of its bytes as a letter.
+// is also quoted on its own, in double and in single quotes, and each of its
+// letters (a character, or a byte that is not valid UTF-8) in single quotes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,7 +12,8 @@
 
 #include "check.h"
 #include "cli/quote.h"
-#include "cli/unicode.h"
+#include "platform/quote.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -27,39 +29,32 @@ bool BackquoteAllowed(std::string_view s) {
   return valid && ok;
 }
 
-// Only a quote, a backslash or a rune that cannot be printed needs an escape.
-bool NeedsNoEscape(std::string_view s) {
+// Only the quote character, a backslash or a rune that cannot be printed needs an escape.
+bool NeedsNoEscape(std::string_view s, char quote) {
   bool plain = true;
   const bool valid = fuzzcheck::ForEachRune(s, [&](uint32_t r) {
-    if (r == '"' || r == '\\' || !cli::IsPrint(static_cast<char32_t>(r))) plain = false;
+    if (r == static_cast<unsigned char>(quote) || r == '\\' || !platform::IsPrint(static_cast<char32_t>(r))) {
+      plain = false;
+    }
   });
   return valid && plain;
 }
 
-void CheckQuote(std::string_view s) {
-  const std::string q = cli::Quote(s);
+void CheckQuote(std::string_view s, char quote) {
+  const std::string q = platform::Quote(s, quote);
   const std::string story = "text " + Escape(s) + " quoted " + Escape(q);
+  CHECK(q.size() >= 2 && q.front() == quote && q.back() == quote, story);
   CHECK(fuzzcheck::IsValidUtf8(q), story);
   for (unsigned char c : q) CHECK(c >= 0x20 && c != 0x7F, story);
-  fuzzcheck::ForEachRune(q, [&](uint32_t r) { CHECK(cli::IsPrint(static_cast<char32_t>(r)), story); });
+  fuzzcheck::ForEachRune(q, [&](uint32_t r) { CHECK(platform::IsPrint(static_cast<char32_t>(r)), story); });
   // \xNN for one byte is the longest escape per byte of input.
   CHECK(q.size() <= 2 + 4 * s.size(), story);
-  const auto back = fuzzcheck::Unquote(q);
+  const auto back = fuzzcheck::UnquoteBody(std::string_view(q).substr(1, q.size() - 2), quote);
   CHECK(back.has_value(), story + ": does not read back");
   CHECK(*back == s, story + " reads back as " + Escape(*back));
-  if (NeedsNoEscape(s)) CHECK(q == "\"" + std::string(s) + "\"", story + ": escaped needlessly");
-}
-
-void CheckLetter(unsigned char letter) {
-  const std::string q = cli::QuoteLetter(letter);
-  const std::string story = "letter " + std::to_string(letter) + " quoted " + Escape(q);
-  CHECK(q.size() >= 3 && q.front() == '\'' && q.back() == '\'', story);
-  CHECK(fuzzcheck::IsValidUtf8(q), story);
-  const auto body = fuzzcheck::UnquoteBody(std::string_view(q).substr(1, q.size() - 2), '\'');
-  CHECK(body.has_value(), story + ": does not read back");
-  std::string want;
-  fuzzcheck::AppendUtf8(want, letter);
-  CHECK(*body == want, story + " reads back as " + Escape(*body));
+  if (NeedsNoEscape(s, quote)) {
+    CHECK(q == quote + std::string(s) + quote, story + ": escaped needlessly");
+  }
 }
 
 // Parses "[item item ...]" as QuoteList writes it.
@@ -119,9 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const char separator = static_cast<char>(data[0]);
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  CheckQuote(text);
+  CheckQuote(text, '"');
+  CheckQuote(text, '\'');
   CHECK(cli::CanBackquote(text) == BackquoteAllowed(text), Escape(text));
-  for (unsigned char c : text) CheckLetter(c);
+  for (std::string_view rest = text; !rest.empty();) {
+    const std::string_view letter = fuzzcheck::FirstLetter(rest);
+    CheckQuote(letter, '\'');
+    rest.remove_prefix(letter.size());
+  }
   CheckList(text, separator);
   return 0;
 }

@@ -98,7 +98,7 @@ Option* Command::FindOption(std::string_view name) const {
   return nullptr;
 }
 
-Option* Command::FindShorthand(char letter) const {
+Option* Command::FindShorthand(std::string_view letter) const {
   if (Option* o = local_.FindShorthand(letter)) return o;
   for (const Command* c = this; c; c = c->parent_) {
     if (Option* o = c->persistent_.FindShorthand(letter)) return o;

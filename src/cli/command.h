@@ -89,7 +89,7 @@ class Command {
   // Looks an option up as parsing sees it: own options, then the command's and
   // its ancestors' persistent ones, nearest first.
   Option* FindOption(std::string_view name) const;
-  Option* FindShorthand(char letter) const;
+  Option* FindShorthand(std::string_view letter) const;
   // Options listed under "Flags:" and "Global Flags:", each in byte order of long name.
   std::vector<Option*> LocalListing() const;
   std::vector<Option*> InheritedListing() const;

@@ -27,7 +27,7 @@ bool LooksLikeOption(std::string_view arg) {
 
 Option* FindForCompletion(const Command& cmd, std::string_view name) {
   if (name.size() == 1) {
-    const Option* o = cmd.FindShorthand(name[0]);
+    const Option* o = cmd.FindShorthand(name);
     return o ? cmd.FindOption(o->name()) : nullptr;
   }
   return cmd.FindOption(name);

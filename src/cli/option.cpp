@@ -74,9 +74,9 @@ Option* OptionSet::Find(std::string_view name) const {
   return nullptr;
 }
 
-Option* OptionSet::FindShorthand(char letter) const {
+Option* OptionSet::FindShorthand(std::string_view letter) const {
   for (const auto& o : options_) {
-    if (o->shorthand().size() == 1 && o->shorthand()[0] == letter) return o.get();
+    if (!o->shorthand().empty() && o->shorthand() == letter) return o.get();
   }
   return nullptr;
 }

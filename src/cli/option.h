@@ -65,7 +65,7 @@ class OptionSet {
                   std::string* target = nullptr);
 
   Option* Find(std::string_view name) const;
-  Option* FindShorthand(char letter) const;
+  Option* FindShorthand(std::string_view letter) const;
   bool empty() const { return options_.empty(); }
   std::vector<Option*> All() const;
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/quote.h"
+#include "platform/utf8.h"
 
 namespace cli {
 namespace {
@@ -34,26 +35,32 @@ Status ParseLong(Command& cmd, const Args& args, size_t& i) {
   return SetValue(*option, args[++i]);
 }
 
+// One letter of a shorthand run: a UTF-8 character, or a byte that is not
+// valid UTF-8 on its own.
+std::string_view LetterAt(std::string_view run) {
+  return run.substr(0, platform::DecodeRune(run).width);
+}
+
 // A run of shorthand letters: "-fd5", "-d=5", "-d 5".
 Status ParseShort(Command& cmd, const Args& args, size_t& i) {
   const std::string& arg = args[i];
-  for (size_t pos = 1; pos < arg.size(); ++pos) {
+  for (size_t pos = 1; pos < arg.size();) {
     const std::string_view rest = std::string_view(arg).substr(pos);
-    const char letter = arg[pos];
+    const std::string_view letter = LetterAt(rest);
+    pos += letter.size();
     Option* option = cmd.FindShorthand(letter);
     if (!option) {
-      return Error("unknown shorthand flag: " + QuoteLetter(static_cast<unsigned char>(letter)) +
-                   " in -" + std::string(rest));
+      return Error("unknown shorthand flag: " + Quote(letter, '\'') + " in -" + std::string(rest));
     }
-    if (rest.size() > 2 && rest[1] == '=') return SetValue(*option, rest.substr(2));
+    const size_t after = letter.size();  // where the characters after the letter start
+    if (rest.size() > after + 1 && rest[after] == '=') return SetValue(*option, rest.substr(after + 1));
     if (option->kind() == OptionKind::Bool) {
       if (auto err = SetValue(*option, "true")) return err;
       continue;
     }
-    if (rest.size() > 1) return SetValue(*option, rest.substr(1));
+    if (rest.size() > after) return SetValue(*option, rest.substr(after));
     if (i + 1 >= args.size()) {
-      return Error("flag needs an argument: " +
-                   QuoteLetter(static_cast<unsigned char>(letter)) + " in -" + std::string(rest));
+      return Error("flag needs an argument: " + Quote(letter, '\'') + " in -" + std::string(rest));
     }
     return SetValue(*option, args[++i]);
   }

@@ -5,6 +5,7 @@
 
 #include "cli/quote.h"
 #include "platform/ascii.h"
+#include "platform/utf8.h"
 
 namespace cli {
 namespace {
@@ -14,6 +15,11 @@ constexpr std::size_t kMaxDistance = 2;
 using platform::AsciiLower;
 
 bool IsBoolOption(const Option* o) { return o && o->kind() == OptionKind::Bool; }
+
+// "-" and a single letter: one UTF-8 character, or one byte that is not valid UTF-8.
+bool IsOneLetter(std::string_view s) {
+  return s.size() >= 2 && s[0] == '-' && platform::DecodeRune(s.substr(1)).width == s.size() - 1;
+}
 
 // Index of the first argument that is not an option or an option's value, as
 // seen with the options that cmd knows; args.size() when there is none.
@@ -27,7 +33,7 @@ size_t FirstCommandWord(const Command& cmd, const Args& args) {
       ++i;  // the option's value
       continue;
     }
-    if (s.size() == 2 && s[0] == '-' && !has_eq && !IsBoolOption(cmd.FindShorthand(s[1]))) {
+    if (IsOneLetter(s) && !has_eq && !IsBoolOption(cmd.FindShorthand(std::string_view(s).substr(1)))) {
       ++i;
       continue;
     }

@@ -1,22 +1,8 @@
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
 namespace cli {
-
-struct DecodedRune {
-  char32_t rune;      // U+FFFD when invalid
-  std::size_t width;  // bytes consumed, 1 when invalid
-  bool valid;
-};
-
-// Decodes the UTF-8 sequence at the start of text (which must not be empty).
-// Overlong forms, surrogates and values above U+10FFFF are invalid.
-DecodedRune DecodeRune(std::string_view text);
-
-// Letters, marks, numbers, punctuation, symbols and the ASCII space.
-bool IsPrint(char32_t r);
 
 // Unicode White_Space: \t \n \v \f \r, space, U+0085, U+00A0, U+1680,
 // U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000.

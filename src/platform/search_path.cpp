@@ -5,50 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 
+#include "platform/quote.h"
 #include "platform/sys_error.h"
 
 namespace platform {
 namespace {
 
-const char* ShortEscape(unsigned char c) {
-  switch (c) {
-    case '\a': return "\\a";
-    case '\b': return "\\b";
-    case '\f': return "\\f";
-    case '\n': return "\\n";
-    case '\r': return "\\r";
-    case '\t': return "\\t";
-    case '\v': return "\\v";
-    default: return nullptr;
-  }
-}
-
-// The program's name as a double-quoted text with backslash escapes.
-std::string QuoteName(std::string_view name) {
-  std::string out = "\"";
-  for (unsigned char c : name) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (const char* e = ShortEscape(c)) {
-      out += e;
-    } else if (c < 0x20 || c == 0x7f) {
-      char buf[5];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-  return out;
-}
-
 Error ExecError(std::string_view name, std::string_view reason) {
-  return Error("exec: " + QuoteName(name) + ": " + std::string(reason));
+  return Error("exec: " + Quote(name) + ": " + std::string(reason));
 }
 
 // 0 when path is a regular file that this process may execute, else the errno

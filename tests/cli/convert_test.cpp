@@ -113,9 +113,17 @@ TEST(ParseIntTest, ReportsSyntaxAndRangeErrors) {
       {"9223372036854775808", R"(ParseInt: parsing "9223372036854775808": value out of range)"},
       {"-9223372036854775809", R"(ParseInt: parsing "-9223372036854775809": value out of range)"},
       {"18446744073709551616", R"(ParseInt: parsing "18446744073709551616": value out of range)"},
-      // Overflow is found digit by digit, before the bad letter after it.
-      {"99999999999999999999x", R"(ParseInt: parsing "99999999999999999999x": value out of range)"},
+      // A text that does not fit the form is a syntax error however large the
+      // digits before the fault; only a well-formed text is out of range.
+      {"99999999999999999999x", R"(ParseInt: parsing "99999999999999999999x": invalid syntax)"},
+      {"99999999999999999999_", R"(ParseInt: parsing "99999999999999999999_": invalid syntax)"},
+      {"9999999999999999999__9", R"(ParseInt: parsing "9999999999999999999__9": invalid syntax)"},
+      {"0777777777777777777777778", R"(ParseInt: parsing "0777777777777777777777778": invalid syntax)"},
+      {"0xffffffffffffffffffg", R"(ParseInt: parsing "0xffffffffffffffffffg": invalid syntax)"},
+      {"-99999999999999999999 ", R"(ParseInt: parsing "-99999999999999999999 ": invalid syntax)"},
       {"9x", R"(ParseInt: parsing "9x": invalid syntax)"},
+      {"9_999_999_999_999_999_999", R"(ParseInt: parsing "9_999_999_999_999_999_999": value out of range)"},
+      {"0b1_0000000000000000000000000000000000000000000000000000000000000000", R"(ParseInt: parsing "0b1_0000000000000000000000000000000000000000000000000000000000000000": value out of range)"},
       {"0x8000000000000000", R"(ParseInt: parsing "0x8000000000000000": value out of range)"},
       {"-0x8000000000000001", R"(ParseInt: parsing "-0x8000000000000001": value out of range)"},
   };

@@ -125,7 +125,43 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"-f", "fetch"}, "", "Error: unknown shorthand flag: 'f' in -f"},
         ParseCase{{"-fd", "5", "fetch"}, "", "Error: unknown command \"5\" for \"prog\""},
         ParseCase{{"--session"}, "", "Error: flag needs an argument: --session"},
-        ParseCase{{"fetch", "-\xc3"}, "", "Error: unknown shorthand flag: '\xc3\x83' in -\xc3"}));
+        // Letters are characters; a byte that is not valid UTF-8 is a letter of its own.
+        ParseCase{{"fetch", "-\xc3"}, "", "Error: unknown shorthand flag: '\\xc3' in -\xc3"},
+        ParseCase{{"fetch", "-\xc3\xa9"}, "", "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9"},
+        ParseCase{{"fetch", "-f\xc3\xa9" "d"}, "", "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9" "d"},
+        ParseCase{{"fetch", "-\xff\xc3\xa9"}, "", "Error: unknown shorthand flag: '\\xff' in -\xff\xc3\xa9"},
+        ParseCase{{"fetch", "-\xe2\x80\xa8"}, "", "Error: unknown shorthand flag: '\\u2028' in -\xe2\x80\xa8"},
+        // "-" and one multi-byte letter takes the next word while the command is searched.
+        ParseCase{{"-\xc3\xa9", "fetch"}, "", "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9"},
+        ParseCase{{"-\xc3\xa9x", "fetch"}, "", "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9x"},
+        ParseCase{{"fetch", "-d", "99999999999999999999x"},
+                  "", "Error: invalid argument \"99999999999999999999x\" for \"-d, --day\" flag: ParseInt: parsing \"99999999999999999999x\": invalid syntax"}));
+
+// A shorthand may itself be a multi-byte letter; its value starts after the whole letter.
+TEST(RunTest, MultiByteShorthandTakesItsValueAfterTheWholeLetter) {
+  struct Case {
+    Args words;
+    int status;
+    std::string name_or_error;  // the value stored, or the first line of the report
+  };
+  const Case cases[] = {
+      {{"show", "-\xc3\xa9", "x"}, 0, "x"},
+      {{"show", "-\xc3\xa9x"}, 0, "x"},
+      {{"show", "-\xc3\xa9=x"}, 0, "x"},
+      {{"show", "-\xc3\xa9="}, 0, "="},
+      {{"show", "-\xc3\xa9\xc3\xa9"}, 0, "\xc3\xa9"},
+      {{"show", "-\xc3\xa9"}, 1, "Error: flag needs an argument: '\xc3\xa9' in -\xc3\xa9"},
+      {{"show", "-\xc3"}, 1, "Error: unknown shorthand flag: '\\xc3' in -\xc3"},
+  };
+  for (const Case& c : cases) {
+    Tree t;
+    std::string name = "unset";
+    t.show.local_options().AddText("name", "\xc3\xa9", "", "A name.", &name);
+    auto r = t.Run(c.words);
+    EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.words);
+    EXPECT_EQ(c.status == 0 ? name : FirstLine(r.err), c.name_or_error) << testing::PrintToString(c.words);
+  }
+}
 
 TEST(RunTest, ExtraWordsAreIgnoredPositionalArguments) {
   Tree t;

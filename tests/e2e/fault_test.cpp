@@ -551,8 +551,9 @@ TEST(LongCommandLineTest, TenThousandWords) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
   };
-  const std::string day = testsupport::UtcDay();
-  const std::string today = t.path() + "/" + testsupport::UtcYear() + "/day" + (day.size() == 1 ? "0" : "") + day + "/\n";
+  const auto today = [&](const testsupport::UtcDate& date) {
+    return t.path() + "/" + testsupport::DayPath(date.year, date.day) + "/\n";
+  };
 
   // The completion request: options already given drop out of the candidates.
   RunOptions complete;
@@ -570,9 +571,10 @@ TEST(LongCommandLineTest, TenThousandWords) {
             ":4\n");
 
   // Positional words after a command are ignored.
+  const testsupport::UtcDate before = testsupport::UtcToday();
   r = testsupport::Yulegrab(words({"today"}, 10000, {"extra"}), t.path());
   EXPECT_EQ(r.exit_code, 0) << r.err.substr(0, 200);
-  EXPECT_EQ(r.out, today);
+  EXPECT_EQ(r.out, testsupport::ForDateOfRun(r.out, before, today));
 
   // An unknown help topic of 10,000 words lists them all.
   r = testsupport::Yulegrab(words({"help"}, 10000, {"bogus"}), t.path());

@@ -1,6 +1,10 @@
 // Help, usage and error reports of the built program, byte for byte.
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <string>
+#include <vector>
+
 #include "support/clock_text.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
@@ -40,18 +44,26 @@ const std::string kGlobalFlags =
     "Global Flags:\n"
     "      --session string   Advent of Code Session Token\n";
 
-std::string GetinputUsage() {
+using testsupport::ForDateOfRun;
+using testsupport::UtcDate;
+using testsupport::UtcToday;
+
+std::string GetinputUsage(const UtcDate& date) {
   return "Usage:\n"
          "  yulegrab getinput [flags]\n"
          "\n"
          "Flags:\n"
          "  -d, --day int    Specify a day to get the input file for. (default " +
-         testsupport::UtcDay() +
+         date.day +
          ")\n"
          "  -f, --force      Force overwriting an existing input file.\n"
          "  -h, --help       help for getinput\n"
          "  -y, --year int   Specify a year to get the input file for. (default " +
-         testsupport::UtcYear() + ")\n\n" + kGlobalFlags;
+         date.year + ")\n\n" + kGlobalFlags;
+}
+
+std::string GetinputHelp(const UtcDate& date) {
+  return "Retrieve the 'input' file for a day's puzzle.\n\n" + GetinputUsage(date);
 }
 
 TEST(HelpTest, RootHelpIsTheSameForEveryWayOfAskingAndNeedsNoWorkspace) {
@@ -66,29 +78,31 @@ TEST(HelpTest, RootHelpIsTheSameForEveryWayOfAskingAndNeedsNoWorkspace) {
 }
 
 TEST(HelpTest, GetinputHelpIsTheSameForEveryWayOfAsking) {
-  const std::string want = "Retrieve the 'input' file for a day's puzzle.\n\n" + GetinputUsage();
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"getinput", "--help"}, {"getinput", "-h"}, {"help", "getinput"},
            {"help", "getinput", "extra"}, {"getinput", "--year", "1999", "--help"}}) {
+    const UtcDate before = UtcToday();
     auto r = Yulegrab(args, "/");
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, want) << ::testing::PrintToString(args);
+    EXPECT_EQ(r.out, ForDateOfRun(r.out, before, GetinputHelp)) << ::testing::PrintToString(args);
     EXPECT_EQ(r.err, "");
   }
 }
 
 TEST(HelpTest, GetproblemSessionAndTodayHelp) {
+  const UtcDate before = UtcToday();
   auto problem = Yulegrab({"getproblem", "--help"}, "/");
-  EXPECT_EQ(problem.out,
-            "Retrieve a formatted version of the given day's problem.\n\n"
-            "Usage:\n  yulegrab getproblem [flags]\n\nFlags:\n"
-            "  -d, --day int    Specify a day to get the problem for. (default " +
-                testsupport::UtcDay() +
-                ")\n"
-                "  -f, --force      Force overwriting an existing problem file.\n"
-                "  -h, --help       help for getproblem\n"
-                "  -y, --year int   Specify a year to get the problem for. (default " +
-                testsupport::UtcYear() + ")\n\n" + kGlobalFlags);
+  EXPECT_EQ(problem.out, ForDateOfRun(problem.out, before, [](const UtcDate& date) {
+              return "Retrieve a formatted version of the given day's problem.\n\n"
+                     "Usage:\n  yulegrab getproblem [flags]\n\nFlags:\n"
+                     "  -d, --day int    Specify a day to get the problem for. (default " +
+                     date.day +
+                     ")\n"
+                     "  -f, --force      Force overwriting an existing problem file.\n"
+                     "  -h, --help       help for getproblem\n"
+                     "  -y, --year int   Specify a year to get the problem for. (default " +
+                     date.year + ")\n\n" + kGlobalFlags;
+            }));
   struct Case {
     const char* name;
     const char* short_desc;
@@ -164,27 +178,37 @@ TEST(HelpTest, ParseErrorsGiveTheUsageOfTheSelectedCommandAndAnEmptyLine) {
 
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"getinput", "--bogus"}, {"getinput", "--help", "--bogus"}, {"getinput", "-h", "--bogus"}}) {
+    const UtcDate before = UtcToday();
     auto r = Yulegrab(args, "/");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Error: unknown flag: --bogus\n" + GetinputUsage() + "\n");
+    EXPECT_EQ(r.err, ForDateOfRun(r.err, before, [](const UtcDate& date) {
+                return "Error: unknown flag: --bogus\n" + GetinputUsage(date) + "\n";
+              }));
   }
 }
 
 TEST(HelpTest, RefusalToOverwriteShowsTheUsageOfGetinput) {
   testsupport::TempDir t;
   testsupport::WriteFile(t / "go.mod", "");
-  std::string day = testsupport::UtcDay();
-  if (day.size() == 1) day = "0" + day;
-  const std::string dir = t / (testsupport::UtcYear() + "/day" + day);
-  testsupport::MakeDirs(dir);
-  testsupport::WriteFile(dir + "/input", "mine");
+  // The input exists for today and for tomorrow, in case midnight passes during the run.
+  std::vector<std::string> inputs;
+  const std::time_t now = std::time(nullptr);
+  const UtcDate before = testsupport::UtcDateAt(now);
+  for (const UtcDate& date : {before, testsupport::UtcDateAt(now + 86400)}) {
+    const std::string dir = t / testsupport::DayPath(date.year, date.day);
+    testsupport::MakeDirs(dir);
+    testsupport::WriteFile(dir + "/input", "mine");
+    inputs.push_back(dir + "/input");
+  }
   auto r = Yulegrab({"getinput"}, t.path());
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Error: cowardly refusing to overwrite existing input (use -f to force)\n" +
-                       GetinputUsage() + "\n");
-  EXPECT_EQ(testsupport::ReadFile(dir + "/input"), "mine");
+  EXPECT_EQ(r.err, ForDateOfRun(r.err, before, [](const UtcDate& date) {
+              return "Error: cowardly refusing to overwrite existing input (use -f to force)\n" +
+                     GetinputUsage(date) + "\n";
+            }));
+  for (const std::string& input : inputs) EXPECT_EQ(testsupport::ReadFile(input), "mine");
 }
 
 TEST(HelpTest, CompletionHelpAndShellUsage) {

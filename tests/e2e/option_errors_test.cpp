@@ -2,10 +2,25 @@
 // then the usage of the command that was selected, status 1, and no action run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
 namespace {
+
+// Every entry under dir, relative to it, in sorted order.
+std::vector<std::string> Listing(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    out.push_back(std::filesystem::relative(e.path(), dir).string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 struct Case {
   std::vector<std::string> args;
@@ -28,6 +43,30 @@ TEST(OptionErrorsTest, EachFailureNamesItsCauseAndShowsTheSelectedUsage) {
        "Error: invalid argument \"99999999999999999999\" for \"-y, --year\" flag: ParseInt: parsing "
        "\"99999999999999999999\": value out of range",
        "  yulegrab getinput [flags]"},
+      {{"getinput", "-d", "99999999999999999999"},
+       "Error: invalid argument \"99999999999999999999\" for \"-d, --day\" flag: ParseInt: parsing "
+       "\"99999999999999999999\": value out of range",
+       "  yulegrab getinput [flags]"},
+      // A stray character makes the text malformed, however many digits come before it.
+      {{"getinput", "-d", "99999999999999999999x"},
+       "Error: invalid argument \"99999999999999999999x\" for \"-d, --day\" flag: ParseInt: parsing "
+       "\"99999999999999999999x\": invalid syntax",
+       "  yulegrab getinput [flags]"},
+      {{"getinput", "-d", "99999999999999999999_"},
+       "Error: invalid argument \"99999999999999999999_\" for \"-d, --day\" flag: ParseInt: parsing "
+       "\"99999999999999999999_\": invalid syntax",
+       "  yulegrab getinput [flags]"},
+      // Shorthand letters are characters; a byte that is not valid UTF-8 is one letter.
+      {{"getinput", "-\xc3\xa9"}, "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9",
+       "  yulegrab getinput [flags]"},
+      {{"getinput", "-\xff"}, "Error: unknown shorthand flag: '\\xff' in -\xff", "  yulegrab getinput [flags]"},
+      {{"getinput", "-f\xc3\xa9\xff" "5"}, "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9\xff" "5",
+       "  yulegrab getinput [flags]"},
+      {{"getinput", "-\xe9t\xe9"}, "Error: unknown shorthand flag: '\\xe9' in -\xe9t\xe9",
+       "  yulegrab getinput [flags]"},
+      // "-é" is a dash and one letter: while the command is searched it carries
+      // the next word as its value, so the root reports it.
+      {{"-\xc3\xa9", "getinput"}, "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9", "  yulegrab [command]"},
       {{"getinput", "--force="},
        "Error: invalid argument \"\" for \"-f, --force\" flag: ParseBool: parsing \"\": invalid syntax",
        "  yulegrab getinput [flags]"},
@@ -46,7 +85,8 @@ TEST(OptionErrorsTest, EachFailureNamesItsCauseAndShowsTheSelectedUsage) {
     EXPECT_NE(r.err.find("\nUsage:\n" + c.usage_of + "\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.substr(r.err.size() - 2), "\n\n") << "the report ends with an empty line";
   }
-  EXPECT_FALSE(testsupport::Exists(t / "2024")) << "no failed command line may fetch anything";
+  EXPECT_EQ(Listing(t.path()), std::vector<std::string>{"go.mod"})
+      << "no failed command line may create or fetch anything";
 }
 
 TEST(OptionErrorsTest, UnknownCommandWordAfterAValueTakingShorthandRun) {

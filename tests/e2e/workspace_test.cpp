@@ -2,7 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,13 +22,32 @@ using testsupport::TempDir;
 using testsupport::WriteFile;
 using testsupport::Yulegrab;
 
-std::string DayText() {
-  std::string d = testsupport::UtcDay();
-  return d.size() == 1 ? "0" + d : d;
+using testsupport::UtcDate;
+
+// Every entry under dir, relative to it, in sorted order.
+std::vector<std::string> Listing(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    out.push_back(std::filesystem::relative(e.path(), dir).string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
-std::string TodayUnder(const std::string& root) {
-  return root + "/" + testsupport::UtcYear() + "/day" + DayText() + "/\n";
+std::string TodayUnder(const std::string& root, const UtcDate& date) {
+  return root + "/" + testsupport::DayPath(date.year, date.day) + "/\n";
+}
+
+// Runs `today` with run() and expects the day directory under root for the
+// date of the run, on either side of midnight should it pass meanwhile.
+template <typename Run>
+testsupport::RunResult ExpectTodayUnder(const std::string& root, Run run) {
+  const UtcDate before = testsupport::UtcToday();
+  testsupport::RunResult r = run();
+  EXPECT_EQ(r.out, testsupport::ForDateOfRun(r.out, before, [&](const UtcDate& date) {
+              return TodayUnder(root, date);
+            }));
+  return r;
 }
 
 TEST(WorkspaceTest, RootInTheStartingDirectoryIsReportedAsPwdGivesIt) {
@@ -32,11 +55,11 @@ TEST(WorkspaceTest, RootInTheStartingDirectoryIsReportedAsPwdGivesIt) {
   MakeDirs(t / "real");
   WriteFile(t / "real/go.mod", "module x\n");
   ASSERT_EQ(symlink((t / "real").c_str(), (t / "link").c_str()), 0);
-  auto r = Yulegrab({"today"}, t / "link", {"PWD=" + (t / "link")});
+  auto r = ExpectTodayUnder(t / "link", [&] { return Yulegrab({"today"}, t / "link", {"PWD=" + (t / "link")}); });
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out, TodayUnder(t / "link"));
   EXPECT_EQ(r.err, "");
-  EXPECT_FALSE(testsupport::Exists(t / ("real/" + testsupport::UtcYear()))) << "today creates nothing";
+  EXPECT_EQ(testsupport::ReadFile(t / "real/go.mod"), "module x\n");
+  EXPECT_EQ(Listing(t / "real"), std::vector<std::string>{"go.mod"}) << "today creates nothing";
 }
 
 TEST(WorkspaceTest, PwdThatNamesAnotherDirectoryIsIgnored) {
@@ -44,10 +67,8 @@ TEST(WorkspaceTest, PwdThatNamesAnotherDirectoryIsIgnored) {
   MakeDirs(t / "ws");
   MakeDirs(t / "other");
   WriteFile(t / "ws/go.mod", "");
-  auto r = Yulegrab({"today"}, t / "ws", {"PWD=" + (t / "other"), "TZ=UTC"});
-  EXPECT_EQ(r.out, TodayUnder(t / "ws"));
-  auto relative = Yulegrab({"today"}, t / "ws", {"PWD=ws"});
-  EXPECT_EQ(relative.out, TodayUnder(t / "ws"));
+  ExpectTodayUnder(t / "ws", [&] { return Yulegrab({"today"}, t / "ws", {"PWD=" + (t / "other"), "TZ=UTC"}); });
+  ExpectTodayUnder(t / "ws", [&] { return Yulegrab({"today"}, t / "ws", {"PWD=ws"}); });
 }
 
 TEST(WorkspaceTest, RootHigherUpIsReportedInTheKernelsForm) {
@@ -55,9 +76,8 @@ TEST(WorkspaceTest, RootHigherUpIsReportedInTheKernelsForm) {
   MakeDirs(t / "ws/a/b");
   WriteFile(t / "ws/go.mod", "");
   ASSERT_EQ(symlink((t / "ws").c_str(), (t / "link").c_str()), 0);
-  auto r = Yulegrab({"today"}, t / "link/a/b", {"PWD=" + (t / "link/a/b")});
+  auto r = ExpectTodayUnder(t / "ws", [&] { return Yulegrab({"today"}, t / "link/a/b", {"PWD=" + (t / "link/a/b")}); });
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out, TodayUnder(t / "ws"));
 }
 
 TEST(WorkspaceTest, AnyKindOfGoModEntryCountsButADanglingLinkDoesNot) {
@@ -70,9 +90,9 @@ TEST(WorkspaceTest, AnyKindOfGoModEntryCountsButADanglingLinkDoesNot) {
   WriteFile(t / "outer/go.mod", "");
   ASSERT_EQ(symlink((t / "missing").c_str(), (t / "outer/dangling/go.mod").c_str()), 0);
 
-  EXPECT_EQ(Yulegrab({"today"}, t / "dir").out, TodayUnder(t / "dir"));
-  EXPECT_EQ(Yulegrab({"today"}, t / "linked/sub").out, TodayUnder(t / "linked/sub"));
-  EXPECT_EQ(Yulegrab({"today"}, t / "outer/dangling").out, TodayUnder(t / "outer"));
+  ExpectTodayUnder(t / "dir", [&] { return Yulegrab({"today"}, t / "dir"); });
+  ExpectTodayUnder(t / "linked/sub", [&] { return Yulegrab({"today"}, t / "linked/sub"); });
+  ExpectTodayUnder(t / "outer", [&] { return Yulegrab({"today"}, t / "outer/dangling"); });
 }
 
 TEST(WorkspaceTest, NoWorkspaceStopsWithOneLineAndNoUsage) {
@@ -113,9 +133,8 @@ TEST(WorkspaceTest, UnsearchableDirectoryCountsAsFound) {
   o.args = {"today"};
   o.cwd = t / "locked";
   o.uid = 65534;
-  auto r = testsupport::Run(o);
+  auto r = ExpectTodayUnder(t / "locked", [&] { return testsupport::Run(o); });
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out, TodayUnder(t / "locked"));
 }
 
 TEST(WorkspaceTest, ParentThatCannotBeEnteredStopsWithTheChdirMessage) {
@@ -140,9 +159,7 @@ std::string LocalDayWithOffset(int hours) {
   std::time_t now = std::time(nullptr) + hours * 3600;
   std::tm t{};
   gmtime_r(&now, &t);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%d/day%02d/", t.tm_year + 1900, t.tm_mday);
-  return buf;
+  return testsupport::DayPath(std::to_string(t.tm_year + 1900), std::to_string(t.tm_mday)) + "/";
 }
 
 TEST(WorkspaceTest, TodayFollowsTheZoneThatTzNames) {
@@ -158,8 +175,10 @@ TEST(WorkspaceTest, TodayFollowsTheZoneThatTzNames) {
     if (c.offset != 0 && !testsupport::Exists("/usr/share/zoneinfo/Etc/GMT+12")) {
       GTEST_SKIP() << "the tzdata package is not installed";
     }
+    const std::string before = t.path() + "/" + LocalDayWithOffset(c.offset) + "\n";
     auto r = Yulegrab({"today"}, t.path(), {c.tz});
-    EXPECT_EQ(r.out, t.path() + "/" + LocalDayWithOffset(c.offset) + "\n") << c.tz;
+    const std::string after = t.path() + "/" + LocalDayWithOffset(c.offset) + "\n";
+    EXPECT_EQ(r.out, r.out == after ? after : before) << c.tz;
   }
 }
 

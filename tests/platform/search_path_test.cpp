@@ -110,6 +110,11 @@ TEST_F(LookPathTest, NameIsQuotedWithEscapes) {
   platform::Status s = platform::LookPath("a\"b\\c\n\x01", D("empty").c_str(), &found);
   ASSERT_TRUE(s.has_value());
   EXPECT_EQ(s->message(), "exec: \"a\\\"b\\\\c\\n\\x01\": executable file not found in $PATH");
+  // The same quoting as every other message: printable characters stay, bytes
+  // that are not valid UTF-8 and unprintable characters are escaped.
+  s = platform::LookPath("caf\xc3\xa9\xff\xc2\xa0", D("empty").c_str(), &found);
+  ASSERT_TRUE(s.has_value());
+  EXPECT_EQ(s->message(), "exec: \"caf\xc3\xa9\\xff\\u00a0\": executable file not found in $PATH");
 }
 
 }  // namespace

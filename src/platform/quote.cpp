@@ -1,0 +1,67 @@
+#include "platform/quote.h"
+
+#include "platform/utf8.h"
+
+namespace platform {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// Appends a backslash, the letter and the value as `digits` lower-case hex digits.
+void AppendHexEscape(std::string& out, char letter, char32_t value, int digits) {
+  out += '\\';
+  out += letter;
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
+}
+
+// Appends r, a valid code point whose UTF-8 form is `bytes`, as it stands
+// between `quote` characters.
+void AppendQuotedRune(std::string& out, char32_t r, std::string_view bytes, char quote) {
+  if (r == static_cast<unsigned char>(quote) || r == U'\\') {
+    out += '\\';
+    out += static_cast<char>(r);
+    return;
+  }
+  if (IsPrint(r)) {
+    out += bytes;
+    return;
+  }
+  switch (r) {
+    case U'\a': out += "\\a"; return;
+    case U'\b': out += "\\b"; return;
+    case U'\f': out += "\\f"; return;
+    case U'\n': out += "\\n"; return;
+    case U'\r': out += "\\r"; return;
+    case U'\t': out += "\\t"; return;
+    case U'\v': out += "\\v"; return;
+    default: break;
+  }
+  if (r < 0x20 || r == 0x7F) {
+    AppendHexEscape(out, 'x', r, 2);
+  } else if (r < 0x10000) {
+    AppendHexEscape(out, 'u', r, 4);
+  } else {
+    AppendHexEscape(out, 'U', r, 8);
+  }
+}
+
+}  // namespace
+
+std::string Quote(std::string_view text, char quote) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += quote;
+  while (!text.empty()) {
+    const DecodedRune d = DecodeRune(text);
+    if (d.valid) {
+      AppendQuotedRune(out, d.rune, text.substr(0, d.width), quote);
+    } else {
+      AppendHexEscape(out, 'x', static_cast<unsigned char>(text[0]), 2);
+    }
+    text.remove_prefix(d.width);
+  }
+  out += quote;
+  return out;
+}
+
+}  // namespace platform

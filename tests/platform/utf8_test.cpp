@@ -1,0 +1,116 @@
+#include "platform/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+namespace {
+
+struct DecodeCase {
+  std::string_view bytes;
+  char32_t rune;
+  std::size_t width;
+  bool valid;
+};
+
+TEST(DecodeRuneTest, AcceptsOnlyStrictUtf8) {
+  const DecodeCase cases[] = {
+      {"a", U'a', 1, true},
+      {std::string_view("\0", 1), 0, 1, true},
+      {"\x7f", 0x7F, 1, true},
+      {"abc", U'a', 1, true},  // only the first rune is consumed
+      {"\xc2\x80", 0x80, 2, true},
+      {"\xc3\xa9z", 0xE9, 2, true},
+      {"\xdf\xbf", 0x7FF, 2, true},
+      {"\xe0\xa0\x80", 0x800, 3, true},
+      {"\xed\x9f\xbf", 0xD7FF, 3, true},
+      {"\xee\x80\x80", 0xE000, 3, true},
+      {"\xef\xbf\xbd", 0xFFFD, 3, true},  // an encoded U+FFFD is a real rune
+      {"\xef\xbf\xbf", 0xFFFF, 3, true},
+      {"\xf0\x90\x80\x80", 0x10000, 4, true},
+      {"\xf0\x9f\x98\x80", 0x1F600, 4, true},
+      {"\xf4\x8f\xbf\xbf", 0x10FFFF, 4, true},
+      // Lone continuation bytes and bytes that never start a sequence.
+      {"\x80", 0xFFFD, 1, false},
+      {"\xbf", 0xFFFD, 1, false},
+      {"\xf5\x80\x80\x80", 0xFFFD, 1, false},
+      {"\xfe", 0xFFFD, 1, false},
+      {"\xff", 0xFFFD, 1, false},
+      // Overlong forms.
+      {"\xc0\x80", 0xFFFD, 1, false},
+      {"\xc1\xbf", 0xFFFD, 1, false},
+      {"\xe0\x80\xaf", 0xFFFD, 1, false},
+      {"\xe0\x9f\xbf", 0xFFFD, 1, false},
+      {"\xf0\x80\x80\xaf", 0xFFFD, 1, false},
+      {"\xf0\x8f\xbf\xbf", 0xFFFD, 1, false},
+      // Surrogates and values above U+10FFFF.
+      {"\xed\xa0\x80", 0xFFFD, 1, false},
+      {"\xed\xbf\xbf", 0xFFFD, 1, false},
+      {"\xf4\x90\x80\x80", 0xFFFD, 1, false},
+      // Truncated sequences and bad continuation bytes.
+      {"\xc3", 0xFFFD, 1, false},
+      {"\xc3(", 0xFFFD, 1, false},
+      {"\xe2\x82", 0xFFFD, 1, false},
+      {"\xe2\x82z", 0xFFFD, 1, false},
+      {"\xe2(\xac", 0xFFFD, 1, false},
+      {"\xf0\x9f\x98", 0xFFFD, 1, false},
+      {"\xf0\x9f\x98\xc0", 0xFFFD, 1, false},
+      {"\xc3\xc3\xa9", 0xFFFD, 1, false},
+  };
+  for (const DecodeCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    const DecodedRune d = DecodeRune(c.bytes);
+    EXPECT_EQ(static_cast<uint32_t>(d.rune), static_cast<uint32_t>(c.rune));
+    EXPECT_EQ(d.width, c.width);
+    EXPECT_EQ(d.valid, c.valid);
+    // A view that cuts a valid sequence short is invalid, even though the
+    // missing bytes follow it in memory.
+    if (c.valid) {
+      for (std::size_t n = 1; n < c.width; ++n) {
+        const DecodedRune cut = DecodeRune(c.bytes.substr(0, n));
+        EXPECT_FALSE(cut.valid) << n;
+        EXPECT_EQ(cut.width, 1u) << n;
+      }
+    }
+  }
+}
+
+TEST(IsPrintTest, LettersMarksNumbersPunctuationSymbolsAndTheSpace) {
+  struct Case {
+    char32_t rune;
+    bool print;
+  };
+  const Case cases[] = {
+      // ASCII: printable from the space to the tilde only.
+      {U' ', true}, {U'a', true}, {U'~', true}, {U'0', true}, {U'!', true},
+      {0x00, false}, {U'\t', false}, {0x1F, false}, {0x7F, false},
+      // Latin-1: C1 controls, the no-break space (Zs) and the soft hyphen (Cf) are not.
+      {0x80, false}, {0x85, false}, {0x9F, false}, {0xA0, false}, {0xA1, true},
+      {0xAD, false}, {0xBF, true}, {0xC3, true},
+      // Marks: Mn, Mc, Me, and variation selectors at the top of the range.
+      {0x300, true}, {0x903, true}, {0x20DD, true}, {0xE0100, true}, {0xE01EF, true},
+      // Letters, numbers and symbols of other scripts.
+      {0x3A9, true}, {0x5D0, true}, {0x660, true}, {0xE01, true}, {0x4E2D, true},
+      {0x2167, true}, {0x20AC, true}, {0x20000, true},
+      {0x1F1E6, true}, {0x1F3FB, true}, {0x1F600, true}, {0xFFFD, true},
+      // Separators other than U+0020 (Zs, Zl, Zp).
+      {0x1680, false}, {0x2000, false}, {0x202F, false}, {0x3000, false},
+      {0x2028, false}, {0x2029, false},
+      // Format characters (Cf).
+      {0x61C, false}, {0x200B, false}, {0x2064, false}, {0xFEFF, false},
+      {0x1D173, false}, {0xE0001, false},
+      // Surrogates, private use, unassigned, noncharacters, beyond U+10FFFF.
+      {0xD800, false}, {0xDFFF, false}, {0xE000, false}, {0xF8FF, false}, {0xF0000, false},
+      {0x378, false}, {0x2065, false}, {0xE01F0, false}, {0xFFFE, false}, {0xFFFF, false},
+      {0x10FFFF, false}, {0x110000, false}, {0xFFFFFFFF, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsPrint(c.rune), c.print) << "U+" << std::hex << static_cast<uint32_t>(c.rune);
+  }
+}
+
+}  // namespace
+}  // namespace platform
