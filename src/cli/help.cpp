@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "cli/complete.h"
-
 #include "cli/quote.h"
 #include "cli/select.h"
 #include "cli/unicode.h"
