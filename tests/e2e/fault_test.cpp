@@ -552,7 +552,7 @@ TEST(LongCommandLineTest, TenThousandWords) {
     return head;
   };
   const auto today = [&](const testsupport::UtcDate& date) {
-    return t.path() + "/" + testsupport::DayPath(date.year, date.day) + "/\n";
+    return t.path() + "/" + date.DayDirectory() + "\n";
   };
 
   // The completion request: options already given drop out of the candidates.

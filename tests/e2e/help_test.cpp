@@ -196,10 +196,10 @@ TEST(HelpTest, RefusalToOverwriteShowsTheUsageOfGetinput) {
   const std::time_t now = std::time(nullptr);
   const UtcDate before = testsupport::UtcDateAt(now);
   for (const UtcDate& date : {before, testsupport::UtcDateAt(now + 86400)}) {
-    const std::string dir = t / testsupport::DayPath(date.year, date.day);
+    const std::string dir = t / date.DayDirectory();
     testsupport::MakeDirs(dir);
-    testsupport::WriteFile(dir + "/input", "mine");
-    inputs.push_back(dir + "/input");
+    testsupport::WriteFile(dir + "input", "mine");
+    inputs.push_back(dir + "input");
   }
   auto r = Yulegrab({"getinput"}, t.path());
   EXPECT_EQ(r.exit_code, 1);

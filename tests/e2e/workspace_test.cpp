@@ -2,11 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -24,18 +23,8 @@ using testsupport::Yulegrab;
 
 using testsupport::UtcDate;
 
-// Every entry under dir, relative to it, in sorted order.
-std::vector<std::string> Listing(const std::string& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-    out.push_back(std::filesystem::relative(e.path(), dir).string());
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 std::string TodayUnder(const std::string& root, const UtcDate& date) {
-  return root + "/" + testsupport::DayPath(date.year, date.day) + "/\n";
+  return root + "/" + date.DayDirectory() + "\n";
 }
 
 // Runs `today` with run() and expects the day directory under root for the
@@ -59,7 +48,8 @@ TEST(WorkspaceTest, RootInTheStartingDirectoryIsReportedAsPwdGivesIt) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(testsupport::ReadFile(t / "real/go.mod"), "module x\n");
-  EXPECT_EQ(Listing(t / "real"), std::vector<std::string>{"go.mod"}) << "today creates nothing";
+  const std::filesystem::directory_iterator entries(t / "real");
+  EXPECT_EQ(std::distance(begin(entries), end(entries)), 1) << "today creates nothing beside go.mod";
 }
 
 TEST(WorkspaceTest, PwdThatNamesAnotherDirectoryIsIgnored) {
@@ -156,10 +146,7 @@ TEST(WorkspaceTest, ParentThatCannotBeEnteredStopsWithTheChdirMessage) {
 
 // The local date under a zone, from the UTC clock and the zone's fixed offset.
 std::string LocalDayWithOffset(int hours) {
-  std::time_t now = std::time(nullptr) + hours * 3600;
-  std::tm t{};
-  gmtime_r(&now, &t);
-  return testsupport::DayPath(std::to_string(t.tm_year + 1900), std::to_string(t.tm_mday)) + "/";
+  return testsupport::UtcDateAt(std::time(nullptr) + hours * 3600).DayDirectory();
 }
 
 TEST(WorkspaceTest, TodayFollowsTheZoneThatTzNames) {

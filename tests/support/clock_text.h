@@ -30,6 +30,9 @@ inline std::string DayPath(const std::string& year, const std::string& day) {
 struct UtcDate {
   std::string year;
   std::string day;
+
+  // The day directory below a workspace root: "2024/day05/".
+  std::string DayDirectory() const { return DayPath(year, day) + "/"; }
 };
 
 inline UtcDate UtcDateAt(std::time_t when) {
