@@ -1,5 +1,8 @@
 #pragma once
 
+// The answer to a completion request: its candidates, and the directive bits
+// that tell the shell what to do with them.
+
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The completion scripts, and the built-in "completion" command that writes them.
+
 #include <string>
 #include <string_view>
 

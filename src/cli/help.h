@@ -1,5 +1,8 @@
 #pragma once
 
+// What the front end prints about commands: help and usage text, error
+// reports, and the built-in "help" command.
+
 #include <string>
 #include <string_view>
 #include <vector>

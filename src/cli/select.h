@@ -1,5 +1,8 @@
 #pragma once
 
+// Selection of the command that the command words name, and the suggestions
+// for a word that names none.
+
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The local date, and the time zone that TZ names.
+
 #include <cstdint>
 #include <string_view>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Where another application keeps its configuration for the current user,
+// and the user's home directory.
+
 #include <functional>
 #include <optional>
 #include <string>
