@@ -5,8 +5,10 @@
 # four builds must be free of warnings, every compile must carry the caller's
 # CPPFLAGS and CXXFLAGS with a single fortification level (the caller's) and a
 # single stack protector, and the binary must be linked with RELRO and
-# BIND_NOW and call the stack protector. GoogleTest is not looked for. The preset's own binary, built
-# without caller flags, must carry the same hardening from CMakeLists.txt.
+# BIND_NOW and call the stack protector. GoogleTest is not looked for (CMake
+# would fail on the disabled package; that it never used the setting is no
+# warning here). The preset's own binary, built without caller flags, must
+# carry the same hardening from CMakeLists.txt.
 #
 # The four builds cost a minute or more, so the test runs in the g++ release
 # build only and is skipped (77) in the others.
@@ -50,7 +52,7 @@ build() {
         LDFLAGS=$(get LDFLAGS "$@")
         printf 'CPPFLAGS=%s\nCXXFLAGS=%s\nLDFLAGS=%s\n' "$CPPFLAGS" "$CXXFLAGS" "$LDFLAGS" >"$dir/flags"
         env CXX="$cxx" cmake -S "$src" -B "$dir/build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=None \
-            -DYULEGRAB_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON &&
+            -DYULEGRAB_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON --no-warn-unused-cli &&
             cmake --build "$dir/build" --target yulegrab -j "$(nproc)"
     ) >"$dir/log" 2>&1
     echo $? >"$dir/status"
