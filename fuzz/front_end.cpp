@@ -82,9 +82,10 @@ struct Tree {
     };
     plain.use = "plain";
     plain.short_desc = "Fail with a plain error";
+    plain.failure_without_usage = true;
     plain.action = [this](Command&, const Args&, cli::Io&) -> platform::Status {
       ran.push_back("plain");
-      return platform::Error::Plain("plain failure");
+      return platform::Error("plain failure");
     };
     show.use = "show";
     show.short_desc = "Show something";
@@ -317,7 +318,7 @@ std::string DisplayNames(const OptionModel& o) {
 
 // Converts and stores a value; the error message when it does not convert.
 std::optional<std::string> SetValue(Parsed& p, const OptionModel& o, const std::string& value) {
-  std::optional<platform::Error> reason;
+  platform::Status reason;
   std::string stored = value;
   if (o.kind == Kind::Bool) {
     bool b = false;

@@ -1,6 +1,9 @@
 #include "cli/command.h"
 
 #include <algorithm>
+#include <string>
+
+#include "cli/quote.h"
 
 namespace cli {
 namespace {
@@ -132,6 +135,19 @@ bool Command::HasVisibleOptions() const {
     return std::any_of(v.begin(), v.end(), [](const Option* o) { return !o->hidden(); });
   };
   return visible(LocalListing()) || visible(InheritedListing());
+}
+
+platform::Status NoArgs(const Command& cmd, const Args& args) {
+  if (args.empty()) return {};
+  return platform::Error("unknown command " + Quote(args[0]) + " for " + Quote(cmd.Path()));
+}
+
+ArgRule MinimumArgs(std::size_t n) {
+  return [n](const Command&, const Args& args) -> platform::Status {
+    if (args.size() >= n) return {};
+    return platform::Error("requires at least " + std::to_string(n) + " arg(s), only received " +
+                           std::to_string(args.size()));
+  };
 }
 
 }  // namespace cli

@@ -47,6 +47,9 @@ class Command {
   bool hidden = false;
   bool no_options_in_use_line = false;
   bool no_option_parsing = false;
+  // A failed action is reported by its "Error:" line alone, without the usage
+  // block: for commands whose one failure is a result that cannot be written.
+  bool failure_without_usage = false;
 
   // The root's start-up hooks, run once per run before the action.
   std::vector<Hook> startup_hooks;
@@ -104,5 +107,11 @@ class Command {
   std::size_t name_width_ = kMinNameWidth;
   static constexpr std::size_t kMinNameWidth = 11;
 };
+
+// Refuses every positional argument: "unknown command %q for %q".
+platform::Status NoArgs(const Command& cmd, const Args& args);
+
+// Wants at least n positional arguments.
+ArgRule MinimumArgs(std::size_t n);
 
 }  // namespace cli

@@ -1,7 +1,5 @@
 #include "cli/complete.h"
 
-#include "cli/complete_names.h"
-#include "cli/directive.h"
 #include "cli/help.h"
 #include "cli/parse.h"
 #include "cli/select.h"
@@ -98,6 +96,10 @@ bool GivenOwnOption(const Command& cmd) {
   return false;
 }
 
+bool Offered(const Command& parent, const Command& c) {
+  return c.IsAvailable() || parent.help_command == &c;
+}
+
 }  // namespace
 
 CompletionAnswer Complete(Command& root, const Args& words) {
@@ -157,5 +159,45 @@ CompletionAnswer Complete(Command& root, const Args& words) {
   return a;
 }
 
+std::string DirectiveNames(int directive) {
+  struct Bit {
+    int bit;
+    const char* name;
+  };
+  static constexpr Bit kBits[] = {
+      {kDirectiveError, "error"},
+      {kDirectiveNoSpace, "no-space"},
+      {kDirectiveNoFileComp, "no-file-completion"},
+      {kDirectiveFilterFileExt, "filter-file-extensions"},
+      {kDirectiveFilterDirs, "filter-directories"},
+      {kDirectiveKeepOrder, "keep-order"},
+  };
+  std::string out;
+  for (const Bit& b : kBits) {
+    if (!(directive & b.bit)) continue;
+    if (!out.empty()) out += ", ";
+    out += b.name;
+  }
+  return out.empty() ? "default" : out;
+}
+
+std::vector<std::string> SubcommandCandidates(const Command& cmd, std::string_view prefix) {
+  std::vector<std::string> out;
+  for (const Command* c : cmd.SortedChildren()) {
+    const std::string name = c->Name();
+    if (Offered(cmd, *c) && name.compare(0, prefix.size(), prefix) == 0 &&
+        prefix.size() <= name.size()) {
+      out.push_back(name + "\t" + c->short_desc);
+    }
+  }
+  return out;
+}
+
+bool OffersSubcommands(const Command& cmd) {
+  for (const Command* c : cmd.children()) {
+    if (Offered(cmd, *c)) return true;
+  }
+  return false;
+}
 
 }  // namespace cli

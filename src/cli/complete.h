@@ -1,12 +1,28 @@
 #pragma once
 
+// The answer to a completion request: its candidates, and the directive bits
+// that tell the shell what to do with them.
+
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/command.h"
 
 namespace cli {
+
+// The bits that end a completion answer and tell the shell what to do with it.
+inline constexpr int kDirectiveError = 1;
+inline constexpr int kDirectiveNoSpace = 2;
+inline constexpr int kDirectiveNoFileComp = 4;
+inline constexpr int kDirectiveFilterFileExt = 8;
+inline constexpr int kDirectiveFilterDirs = 16;
+inline constexpr int kDirectiveKeepOrder = 32;
+inline constexpr int kDirectiveDefault = 0;
+
+// The names of the set bits joined by ", ", or "default" when none is set.
+std::string DirectiveNames(int directive);
 
 struct CompletionAnswer {
   Command* command = nullptr;  // the command the words name, when found
@@ -19,5 +35,12 @@ struct CompletionAnswer {
 // empty) after the words before it, which name a command under root and may
 // hold options. Options among the words are parsed into that command.
 CompletionAnswer Complete(Command& root, const Args& words);
+
+// "name\tshort description" for each available subcommand of cmd (and its help
+// command), in name order, whose name begins with prefix.
+std::vector<std::string> SubcommandCandidates(const Command& cmd, std::string_view prefix);
+
+// Whether cmd has an available subcommand or a help command among its children.
+bool OffersSubcommands(const Command& cmd);
 
 }  // namespace cli

@@ -1,19 +1,18 @@
 #include "cli/complete_request.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "cli/arg_rules.h"
 #include "cli/complete.h"
 #include "cli/convert.h"
-#include "cli/directive.h"
 #include "cli/select.h"
 #include "cli/unicode.h"
+#include "platform/ascii.h"
+#include "platform/unique_fd.h"
 
 namespace cli {
 namespace {
@@ -22,10 +21,8 @@ namespace {
 // character outside [A-Z0-9_] replaced by "_".
 std::string DescriptionsVariable(std::string_view prefix) {
   std::string v;
-  for (char c : std::string(prefix) + "_COMPLETION_DESCRIPTIONS") {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    const bool keep = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    v += keep ? c : '_';
+  for (char c : platform::AsciiUpper(prefix) + "_COMPLETION_DESCRIPTIONS") {
+    v += platform::IsAsciiWordChar(c) ? c : '_';
   }
   return v;
 }
@@ -48,11 +45,9 @@ bool DescriptionsWanted(const Command& self) {
 void Debug(Io& io, const std::string& message) {
   const std::string line = "[Debug] " + message;
   if (const char* path = std::getenv("BASH_COMP_DEBUG_FILE"); path && *path) {
-    int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd >= 0) {
-      platform::FdOutput(fd, path).Write(line);
-      close(fd);
-    }
+    platform::UniqueFd fd(::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
+    // A debugging aid: a file that cannot be written must not change the answer.
+    if (fd.valid()) (void)platform::FdOutput(fd.get(), path).Write(line);
   }
   (void)io.err.Write(line);
 }

@@ -3,9 +3,12 @@
 #include <string>
 
 #include "cli/quote.h"
+#include "platform/ascii.h"
 
 namespace cli {
 namespace {
+
+using platform::ToAsciiLower;
 
 platform::Error Reason(std::string_view func, std::string_view text, std::string_view why) {
   std::string msg(func);
@@ -16,8 +19,6 @@ platform::Error Reason(std::string_view func, std::string_view text, std::string
   return platform::Error(std::move(msg));
 }
 
-char Lower(char c) { return static_cast<char>(c | 0x20); }
-
 // Underscores may stand only between digits, or between a base prefix and a digit.
 bool UnderscoresOk(std::string_view s) {
   char saw = '^';  // ^ start, 0 digit or prefix, _ underscore, ! other
@@ -25,14 +26,14 @@ bool UnderscoresOk(std::string_view s) {
   if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
   bool hex = false;
   if (s.size() >= 2 && s[0] == '0' &&
-      (Lower(s[1]) == 'b' || Lower(s[1]) == 'o' || Lower(s[1]) == 'x')) {
+      (ToAsciiLower(s[1]) == 'b' || ToAsciiLower(s[1]) == 'o' || ToAsciiLower(s[1]) == 'x')) {
     i = 2;
     saw = '0';
-    hex = Lower(s[1]) == 'x';
+    hex = ToAsciiLower(s[1]) == 'x';
   }
   for (; i < s.size(); ++i) {
     char c = s[i];
-    if ((c >= '0' && c <= '9') || (hex && Lower(c) >= 'a' && Lower(c) <= 'f')) {
+    if ((c >= '0' && c <= '9') || (hex && ToAsciiLower(c) >= 'a' && ToAsciiLower(c) <= 'f')) {
       saw = '0';
       continue;
     }
@@ -57,13 +58,13 @@ UintResult ParseUnsigned(std::string_view s, uint64_t& out) {
   const std::string_view whole = s;
   unsigned base = 10;
   if (s[0] == '0') {
-    if (s.size() >= 3 && Lower(s[1]) == 'b') {
+    if (s.size() >= 3 && ToAsciiLower(s[1]) == 'b') {
       base = 2;
       s.remove_prefix(2);
-    } else if (s.size() >= 3 && Lower(s[1]) == 'o') {
+    } else if (s.size() >= 3 && ToAsciiLower(s[1]) == 'o') {
       base = 8;
       s.remove_prefix(2);
-    } else if (s.size() >= 3 && Lower(s[1]) == 'x') {
+    } else if (s.size() >= 3 && ToAsciiLower(s[1]) == 'x') {
       base = 16;
       s.remove_prefix(2);
     } else {
@@ -80,8 +81,8 @@ UintResult ParseUnsigned(std::string_view s, uint64_t& out) {
       continue;
     } else if (c >= '0' && c <= '9') {
       d = static_cast<unsigned>(c - '0');
-    } else if (Lower(c) >= 'a' && Lower(c) <= 'z') {
-      d = static_cast<unsigned>(Lower(c) - 'a' + 10);
+    } else if (ToAsciiLower(c) >= 'a' && ToAsciiLower(c) <= 'z') {
+      d = static_cast<unsigned>(ToAsciiLower(c) - 'a' + 10);
     } else {
       return UintResult::Syntax;
     }

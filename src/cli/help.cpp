@@ -1,8 +1,11 @@
 #include "cli/help.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "cli/complete.h"
 #include "cli/quote.h"
+#include "cli/select.h"
 #include "cli/unicode.h"
 
 namespace cli {
@@ -30,6 +33,34 @@ std::string LeftPart(const Option& o) {
   if (o.kind() == OptionKind::Int) left += " int";
   if (o.kind() == OptionKind::Text) left += " string";
   return left;
+}
+
+platform::Status ShowHelpTopic(Command& self, const Args& args, Io& io) {
+  Command& root = self.Root();
+  Selection sel = Select(root, args);
+  if (sel.error) {
+    (void)io.err.Write("Unknown help topic " + QuoteList(args) + "\n" + UsageText(root));
+    return {};
+  }
+  AddHelpOption(*sel.command);
+  PrintHelp(*sel.command, io);
+  return {};
+}
+
+// Offers the subcommands of the command that the words after "help" name.
+std::vector<std::string> CompleteHelpTopic(Command& self, const Args& args,
+                                           std::string_view to_complete, int& directive) {
+  directive = kDirectiveNoFileComp;
+  Selection sel = Select(self.Root(), args);
+  if (sel.error) return {};
+  return SubcommandCandidates(*sel.command, to_complete);
+}
+
+std::string ErrorLine(std::string_view message) {
+  std::string line = "Error: ";
+  line += message;
+  line += '\n';
+  return line;
 }
 
 }  // namespace
@@ -120,6 +151,40 @@ void AddHelpOption(Command& cmd) {
   if (cmd.FindOption("help")) return;
   const std::string name = cmd.Name();
   cmd.local_options().AddBool("help", "h", false, "help for " + (name.empty() ? "this command" : name));
+}
+
+void ReportError(Io& io, Command& cmd, std::string_view message, bool selected) {
+  std::string out = ErrorLine(message);
+  if (selected) {
+    out += UsageText(cmd);
+    out += '\n';
+  } else {
+    out += "Run '" + cmd.Path() + " --help' for usage.\n";
+  }
+  (void)io.err.Write(out);  // nothing is left to tell if stderr fails
+}
+
+void ReportPlainError(Io& io, std::string_view message) { (void)io.err.Write(ErrorLine(message)); }
+
+void AttachHelpCommand(Command& root) {
+  if (root.children().empty()) return;
+  if (root.help_command) {
+    for (const Command* c : root.children()) {
+      if (c == root.help_command) return;
+    }
+    root.Attach(*root.help_command);
+    return;
+  }
+  auto help = std::make_unique<Command>();
+  help->use = "help [command]";
+  help->short_desc = "Help about any command";
+  help->long_desc = "Help provides help for any command in the application.\nSimply type " +
+                    root.Name() + " help [path to command] for full details.";
+  help->action = ShowHelpTopic;
+  help->complete_args = CompleteHelpTopic;
+  Command& attached = root.Adopt(std::move(help));
+  root.help_command = &attached;
+  root.Attach(attached);
 }
 
 }  // namespace cli

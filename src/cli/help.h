@@ -1,6 +1,10 @@
 #pragma once
 
+// What the front end prints about commands: help and usage text, error
+// reports, and the built-in "help" command.
+
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/command.h"
@@ -25,5 +29,17 @@ std::string UseLine(const Command& cmd);
 
 // The help option, added to cmd's own options unless cmd already has "help".
 void AddHelpOption(Command& cmd);
+
+// Writes the error report to io.err. When the failure came from the selection
+// itself (selected false), a hint to run --help follows; otherwise the usage
+// block of the selected command and an empty line.
+void ReportError(Io& io, Command& cmd, std::string_view message, bool selected);
+
+// The one "Error:" line of a failure that is reported without usage.
+void ReportPlainError(Io& io, std::string_view message);
+
+// Attaches the built-in "help" command to root (made once, owned by root) when
+// root has subcommands.
+void AttachHelpCommand(Command& root);
 
 }  // namespace cli

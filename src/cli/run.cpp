@@ -3,9 +3,7 @@
 #include "cli/complete_request.h"
 #include "cli/completion_command.h"
 #include "cli/help.h"
-#include "cli/help_command.h"
 #include "cli/parse.h"
-#include "cli/report.h"
 #include "cli/select.h"
 
 namespace cli {
@@ -40,11 +38,14 @@ int Run(Command& root, const Args& words, Io& io) {
   }
   for (const Hook& hook : root.startup_hooks) hook();
 
-  platform::Status err;
-  if (cmd.arg_rule) err = cmd.arg_rule(cmd, positional);
-  if (!err) err = cmd.action(cmd, positional, io);
-  if (err) {
-    if (err->plain()) {
+  if (cmd.arg_rule) {
+    if (platform::Status err = cmd.arg_rule(cmd, positional)) {
+      ReportError(io, cmd, err->message(), true);
+      return 1;
+    }
+  }
+  if (platform::Status err = cmd.action(cmd, positional, io)) {
+    if (cmd.failure_without_usage) {
       ReportPlainError(io, err->message());
     } else {
       ReportError(io, cmd, err->message(), true);

@@ -1,12 +1,12 @@
 #include "cmd/fetch.h"
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "helpers/helpers.h"
 #include "helpers/site.h"
 #include "platform/child_process.h"
+#include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
 
@@ -39,7 +39,7 @@ platform::Status FetchDay(const FetchKind& kind, cli::Command& cmd) {
   const std::string file = dir + "/" + std::string(kind.file_format_name);
 
   // Anything but a clean "no such file or directory" might be the user's work.
-  if (!force && platform::StatErrno(file) != ENOENT) {
+  if (!force && !platform::IsMissing(file)) {
     return platform::Error(std::string(kind.refusal));
   }
 
@@ -62,6 +62,23 @@ platform::Status FetchDay(const FetchKind& kind, cli::Command& cmd) {
   // A refusal stored as the material would also block the retry.
   if (platform::Status s = helpers::CheckSiteAnswer(page.view(), year, day)) return s;
   return platform::ReplaceFile(file, page.view(), kFileMode);
+}
+
+cli::Command FetchCommand(const FetchKind& kind) {
+  cli::Command c;
+  c.use = kind.use;
+  c.short_desc = kind.short_desc;
+  c.action = [&kind](cli::Command& self, const cli::Args&, cli::Io&) {
+    return FetchDay(kind, self);
+  };
+  return c;
+}
+
+void DeclareFetchOptions(cli::Command& cmd, const FetchKind& kind) {
+  const platform::LocalDate now = platform::Today();
+  cmd.local_options().AddBool("force", "f", false, std::string(kind.force_help));
+  cmd.local_options().AddInt("year", "y", now.year, std::string(kind.year_help));
+  cmd.local_options().AddInt("day", "d", now.day, std::string(kind.day_help));
 }
 
 }  // namespace cmd

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "cli/run.h"
-#include "cmd/config.h"
 #include "cmd/session_cookie.h"
 #include "helpers/site.h"
 #include "platform/output.h"

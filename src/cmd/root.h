@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/command.h"
+#include "platform/config_registry.h"
 
 namespace cmd {
 
@@ -14,6 +15,10 @@ extern cli::Command todayCmd;
 
 // The --session option's value, then the resolved session token.
 extern std::string aocSession;
+
+// The process-wide configuration registry. initConfig gives its key "session"
+// the resolved token; nothing else is kept in it.
+extern platform::ConfigRegistry config;
 
 // The start-up hook: resolves the session token once per run.
 void initConfig();

@@ -117,8 +117,9 @@ std::optional<std::string> FindSessionCookie(const std::vector<std::string>& pat
   std::optional<std::string> token;
   for (const auto& path : paths) {
     SessionCookieMatcher matcher(host);
-    // A file that fails part way counts as unreadable: none of its lines count.
-    if (platform::ReadLines(path, matcher, chunk_size) && matcher.token()) {
+    // Files are skipped silently; one that fails part way counts as unreadable:
+    // none of its lines count.
+    if (!platform::ReadLines(path, matcher, chunk_size) && matcher.token()) {
       token = matcher.token();
     }
   }

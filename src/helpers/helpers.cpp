@@ -1,14 +1,10 @@
 #include "helpers/helpers.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
 #include "helpers/site.h"
 #include "platform/clock.h"
-#include "platform/sys_error.h"
+#include "platform/file_system.h"
 #include "platform/working_dir.h"
 
 namespace helpers {
@@ -19,10 +15,9 @@ std::string FindAocRootDirectory() {
     if (auto err = platform::WorkingDirectory(dir)) platform::Fail(err->message());
     // The file-system root itself is never a workspace.
     if (dir == "/" || platform::AtFileSystemRoot()) platform::Fail("did not find go.mod file");
-    struct stat st;
     // Anything but a missing entry counts as found, even a failed query.
-    if (stat("go.mod", &st) == 0 || errno != ENOENT) return dir;
-    if (chdir("..") != 0) platform::Fail(platform::SystemErrorMessage("chdir", "..", errno));
+    if (!platform::IsMissing("go.mod")) return dir;
+    if (platform::Status s = platform::ChangeDirectory("..")) platform::Fail(s->message());
   }
 }
 

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/byte_buffer.h"
 #include "platform/interrupt.h"
 #include "platform/search_path.h"
@@ -165,13 +166,6 @@ int Drain(UniqueFd& out, UniqueFd& err, ByteBuffer* kept, const char** failed_op
   return 0;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 }  // namespace
 
 std::string DescribeTermination(int wait_status) {
@@ -180,7 +174,7 @@ std::string DescribeTermination(int wait_status) {
     const int sig = WTERMSIG(wait_status);
     const char* description = ::sigdescr_np(sig);
     std::string out = "signal: ";
-    out += description != nullptr ? Lower(description) : "signal " + std::to_string(sig);
+    out += description != nullptr ? AsciiLower(description) : "signal " + std::to_string(sig);
     if (WCOREDUMP(wait_status)) out += " (core dumped)";
     return out;
   }

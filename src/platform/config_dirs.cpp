@@ -1,20 +1,42 @@
 #include "platform/config_dirs.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/clean_path.h"
-#include "platform/home_dir.h"
+#include "platform/config_registry.h"
 
 namespace platform {
-namespace {
-
-std::optional<std::string> EnvVar(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
+std::optional<std::string> AccountHomeDir(unsigned uid) {
+  long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buf(hint > 0 ? static_cast<std::size_t>(hint) : 1024);
+  // Entries can outgrow the system's hint; give up past 1 MiB, no real entry is that long.
+  constexpr std::size_t kMaxBuffer = std::size_t{1} << 20;
+  for (;;) {
+    passwd entry{};
+    passwd* found = nullptr;
+    const int rc = getpwuid_r(static_cast<uid_t>(uid), &entry, buf.data(), buf.size(), &found);
+    if (rc == ERANGE && buf.size() < kMaxBuffer) {
+      buf.resize(buf.size() * 2);
+      continue;
+    }
+    if (rc == EINTR) continue;
+    if (rc != 0 || found == nullptr || entry.pw_dir == nullptr || entry.pw_dir[0] == '\0') {
+      return std::nullopt;
+    }
+    return std::string(entry.pw_dir);
+  }
 }
 
-}  // namespace
+std::optional<std::string> HomeDir() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+    return std::string(home);
+  }
+  return AccountHomeDir(getuid());
+}
 
 std::vector<std::string> ConfigDirs(std::string_view app, const ConfigDirSources& sources) {
   std::vector<std::string> dirs;
@@ -40,7 +62,7 @@ std::vector<std::string> ConfigDirs(std::string_view app, const ConfigDirSources
 }
 
 std::vector<std::string> ConfigDirs(std::string_view app) {
-  return ConfigDirs(app, ConfigDirSources{EnvVar("XDG_CONFIG_HOME"), EnvVar("XDG_CONFIG_DIRS"),
+  return ConfigDirs(app, ConfigDirSources{GetEnv("XDG_CONFIG_HOME"), GetEnv("XDG_CONFIG_DIRS"),
                                           [] { return HomeDir(); }});
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Where another application keeps its configuration for the current user,
+// and the user's home directory.
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -7,6 +10,14 @@
 #include <vector>
 
 namespace platform {
+
+// The user's home directory: HOME when it is set and not empty, else the
+// directory the account database records for the process's real user; none
+// when neither yields one.
+std::optional<std::string> HomeDir();
+
+// The account database's home directory for uid, if it records a non-empty one.
+std::optional<std::string> AccountHomeDir(unsigned uid);
 
 // What the configuration directory lookup depends on, so that it can be
 // computed from given values as well as from the process's environment.

@@ -2,26 +2,16 @@
 
 #include <cstdlib>
 
+#include "platform/ascii.h"
+
 namespace platform {
-namespace {
-
-std::string EnvName(std::string_view key) {
-  std::string name(key);
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return name;
-}
-
-std::optional<std::string> ProcessEnv(const std::string& name) {
+std::optional<std::string> GetEnv(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   if (value == nullptr) return std::nullopt;
   return std::string(value);
 }
 
-}  // namespace
-
-ConfigRegistry::ConfigRegistry() : env_(ProcessEnv) {}
+ConfigRegistry::ConfigRegistry() : env_(GetEnv) {}
 
 ConfigRegistry::ConfigRegistry(EnvLookup env) : env_(std::move(env)) {}
 
@@ -46,7 +36,7 @@ std::string ConfigRegistry::GetText(std::string_view key) const {
   }
   if (env_enabled_ && env_) {
     // An empty variable counts as unset.
-    if (auto value = env_(EnvName(key)); value && !value->empty()) return *value;
+    if (auto value = env_(AsciiUpper(key)); value && !value->empty()) return *value;
   }
   if (entry && entry->default_value) return *entry->default_value;
   return "";

@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// The process's environment variable name, if it is set (even to "").
+std::optional<std::string> GetEnv(const std::string& name);
+
 // ConfigRegistry is a key/value store of text settings with several sources.
 // Reading a key takes the first source that has a value:
 //   1. the explicit override;

@@ -19,25 +19,35 @@ class Error {
     return e;
   }
 
-  // A plain error is reported as its one "Error:" line alone, without the
-  // usage block that follows a failed command.
-  static Error Plain(std::string message) {
-    Error e(std::move(message));
-    e.plain_ = true;
-    return e;
-  }
-
   const std::string& message() const { return message_; }
   const Error* cause() const { return cause_.get(); }
-  bool plain() const { return plain_; }
 
  private:
   std::string message_;
   std::shared_ptr<const Error> cause_;
-  bool plain_ = false;
 };
 
-// Status is success (no value) or an Error.
-using Status = std::optional<Error>;
+// Status is success or an Error; it reads like an optional Error, true when
+// it holds one. It may not be dropped: a caller either handles the failure or
+// says in a (void) cast why there is nothing to do.
+class [[nodiscard]] Status {
+ public:
+  Status() = default;  // success
+  Status(std::nullopt_t) {}
+  Status(Error error) : error_(std::move(error)) {}
+
+  explicit operator bool() const { return error_.has_value(); }
+  bool has_value() const { return error_.has_value(); }
+
+  const Error& operator*() const& { return *error_; }
+  Error& operator*() & { return *error_; }
+  Error&& operator*() && { return std::move(*error_); }
+  const Error* operator->() const { return &*error_; }
+  Error* operator->() { return &*error_; }
+  friend bool operator==(const Status& s, std::nullopt_t) { return !s.error_; }
+
+ private:
+  std::optional<Error> error_;
+};
 
 }  // namespace platform

@@ -158,9 +158,9 @@ Outcome ReplaceByRename(const std::string& path, std::string_view data, mode_t m
 
 }  // namespace
 
-int StatErrno(const std::string& path) {
+bool IsMissing(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? 0 : errno;
+  return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 Status MakeDirectories(const std::string& path, mode_t mode) {

@@ -9,9 +9,10 @@
 
 namespace platform {
 
-// StatErrno queries the status of path, following symbolic links: 0 when the
-// query succeeds, else its errno (ENOENT, ENOTDIR, EACCES, ...).
-int StatErrno(const std::string& path);
+// Whether nothing stands at path: its status query, links followed, fails with
+// "no such file or directory". Any other failure (not a directory, permission
+// denied) may hide an entry, so it does not count as missing.
+bool IsMissing(const std::string& path);
 
 // MakeDirectories creates path and every missing directory above it with
 // mode (under the umask). Directories that exist already are accepted. The

@@ -8,33 +8,22 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/sys_error.h"
+#include "platform/unique_fd.h"
+
 namespace platform {
-namespace {
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
-
-bool ReadLines(const std::string& path, LineSink& sink, std::size_t chunk_size) {
+Status ReadLines(const std::string& path, LineSink& sink, std::size_t chunk_size) {
   if (chunk_size == 0) chunk_size = kLineChunkSize;
   // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it has no
   // effect on a regular file, the only kind read.
-  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (fd.get() < 0) return false;
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!fd.valid()) return Error(SystemErrorMessage("open", path, errno));
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::fstat(fd.get(), &st) != 0) return Error(SystemErrorMessage("stat", path, errno));
+  if (!S_ISREG(st.st_mode)) {
+    return Error(SystemErrorMessage("read", path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+  }
   ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
   std::unique_ptr<char[]> buf(new char[chunk_size]);
@@ -42,7 +31,7 @@ bool ReadLines(const std::string& path, LineSink& sink, std::size_t chunk_size) 
     const ssize_t n = ::read(fd.get(), buf.get(), chunk_size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return Error(SystemErrorMessage("read", path, errno));
     }
     if (n == 0) break;
     const char* p = buf.get();
@@ -59,7 +48,7 @@ bool ReadLines(const std::string& path, LineSink& sink, std::size_t chunk_size) 
     }
   }
   sink.Piece(std::string_view(), true);
-  return true;
+  return {};
 }
 
 }  // namespace platform

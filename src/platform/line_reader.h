@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error.h"
+
 namespace platform {
 
 // LineSink receives a file's lines in pieces, so that a line need not fit in
@@ -23,10 +25,10 @@ inline constexpr std::size_t kLineChunkSize = 64 * 1024;
 // empty line). The file is read chunk_size bytes at a time, so memory does not
 // grow with its size.
 //
-// Returns false, silently, when path cannot be opened, is not a regular file
-// once links are followed (a directory, a FIFO, a device), or a read fails;
-// in the last case the sink may already have seen part of the file. Opening
-// never blocks, even on a FIFO without a writer.
-bool ReadLines(const std::string& path, LineSink& sink, std::size_t chunk_size = kLineChunkSize);
+// Fails when path cannot be opened ("open <path>: ..."), is not a regular file
+// once links are followed, a directory, a FIFO or a device ("read <path>: ..."),
+// or a read fails; in the last case the sink may already have seen part of
+// the file. Opening never blocks, even on a FIFO without a writer.
+Status ReadLines(const std::string& path, LineSink& sink, std::size_t chunk_size = kLineChunkSize);
 
 }  // namespace platform

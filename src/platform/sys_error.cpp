@@ -2,15 +2,13 @@
 
 #include <cstring>
 
+#include "platform/ascii.h"
+
 namespace platform {
 
 std::string ErrnoText(int errnum) {
   const char* text = strerrordesc_np(errnum);
-  std::string out = text ? text : "errno " + std::to_string(errnum);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
+  return text ? AsciiLower(text) : "errno " + std::to_string(errnum);
 }
 
 std::string SystemErrorMessage(std::string_view op, std::string_view path, int errnum) {

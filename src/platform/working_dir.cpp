@@ -43,13 +43,19 @@ Status WorkingDirectory(std::string& out) {
   }
 }
 
+Status ChangeDirectory(const std::string& path) {
+  if (::chdir(path.c_str()) != 0) return Error(SystemErrorMessage("chdir", path, errno));
+  return {};
+}
+
 bool AtFileSystemRoot() {
   struct stat dot, root;
   return stat(".", &dot) == 0 && stat("/", &root) == 0 && SameFile(dot, root);
 }
 
 void Fail(const std::string& message) {
-  FdOutput(STDERR_FILENO, "/dev/stderr").Write("Error: " + message + "\n");
+  // Nothing is left to tell if standard error fails too.
+  (void)FdOutput(STDERR_FILENO, "/dev/stderr").Write("Error: " + message + "\n");
   std::exit(1);
 }
 

@@ -1,4 +1,4 @@
-#include "cli/completion_script.h"
+#include "cli/completion_command.h"
 
 #include <gtest/gtest.h>
 

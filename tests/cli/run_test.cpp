@@ -234,8 +234,9 @@ TEST(RunTest, ActionErrorsAreReportedWithUsageAndPlainOnesAlone) {
   EXPECT_EQ(r.err, "Error: it broke\nUsage:\n  prog show [flags]\n\nFlags:\n  -h, --help   help for show\n\n"
                    "Global Flags:\n      --session string   Token\n\n");
   Tree t2;
+  t2.show.failure_without_usage = true;
   t2.show.action = [](Command&, const Args&, cli::Io&) -> platform::Status {
-    return platform::Error::Plain("write /dev/stdout: no space left on device");
+    return platform::Error("write /dev/stdout: no space left on device");
   };
   auto r2 = t2.Run({"show"});
   EXPECT_EQ(r2.status, 1);

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/unique_fd.h"
 #include "support/clock_text.h"
 #include "support/fake_elinks.h"
 #include "support/namespaces.h"
@@ -79,10 +80,11 @@ struct Measured {
 
 Measured RunMeasured(const RunOptions& o) {
   int fds[2];
-  EXPECT_EQ(pipe(fds), 0);
+  EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  platform::UniqueFd read_end(fds[0]), write_end(fds[1]);
   const pid_t pid = fork();
   if (pid == 0) {
-    close(fds[0]);
+    read_end.Reset();
     const RunResult r = testsupport::Run(o);
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
@@ -91,20 +93,20 @@ Measured RunMeasured(const RunOptions& o) {
                                '\0' + r.err.substr(0, 400);
     size_t done = 0;
     while (done < report.size()) {
-      const ssize_t n = write(fds[1], report.data() + done, report.size() - done);
+      const ssize_t n = write(write_end.get(), report.data() + done, report.size() - done);
       if (n <= 0) break;
       done += static_cast<size_t>(n);
     }
     _exit(0);
   }
-  close(fds[1]);
+  write_end.Reset();
   std::string report;
   char buf[4096];
   ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
+  while ((n = read(read_end.get(), buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
     if (n > 0) report.append(buf, static_cast<size_t>(n));
   }
-  close(fds[0]);
+  read_end.Reset();
   int status = 0;
   waitpid(pid, &status, 0);
   Measured m;
@@ -166,7 +168,7 @@ class ElinksFaultTest : public ::testing::Test {
 bool SystemDumpsCore(const std::string& script, const std::string& cwd) {
   const pid_t pid = fork();
   if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
     dup2(null, 1);
     dup2(null, 2);
     if (chdir(cwd.c_str()) != 0) _exit(126);

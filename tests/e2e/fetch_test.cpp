@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/clock_text.h"
 #include "support/fake_elinks.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
@@ -180,8 +181,7 @@ TEST_F(FetchTest, TheSitesRefusalsAreErrorsAndLeaveTheFileAlone) {
       fake_.Reset();
       fake_.SetOutput(c.output);
       // No file yet: none is made, but the day directory is, as for any run of ELinks.
-      const std::string day = std::stoi(c.day) >= 0 && std::stoi(c.day) < 10 ? "0" + c.day : c.day;
-      const std::string dir = Day(c.year + "/day" + day);
+      const std::string dir = Day(testsupport::DayPath(c.year, c.day));
       std::filesystem::remove_all(dir);
       ExpectFailure(Run({command, "-y", c.year, "-d", c.day}), c.message);
       EXPECT_TRUE(fake_.Ran());
@@ -220,7 +220,7 @@ TEST_F(FetchTest, OnlyAWholeRefusalCounts) {
     const std::string day = std::to_string(i + 1);
     RunResult r = Run({"getinput", "-y", "2024", "-d", day});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_TRUE(ReadFile(Day("2024/day" + std::string(i < 9 ? "0" : "") + day + "/input")) ==
+    EXPECT_TRUE(ReadFile(Day(testsupport::DayPath("2024", day) + "/input")) ==
                 outputs[i]);
   }
 }

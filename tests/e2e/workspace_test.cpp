@@ -146,12 +146,7 @@ TEST(WorkspaceTest, ParentThatCannotBeEnteredStopsWithTheChdirMessage) {
 
 // The local date under a zone, from the UTC clock and the zone's fixed offset.
 std::string LocalDayWithOffset(int hours) {
-  std::time_t now = std::time(nullptr) + hours * 3600;
-  std::tm t{};
-  gmtime_r(&now, &t);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%d/day%02d/", t.tm_year + 1900, t.tm_mday);
-  return buf;
+  return testsupport::UtcDateAt(std::time(nullptr) + hours * 3600).DayDirectory();
 }
 
 TEST(WorkspaceTest, TodayFollowsTheZoneThatTzNames) {

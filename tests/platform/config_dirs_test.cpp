@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/home_dir.h"
-
 namespace {
 
 using platform::ConfigDirs;

@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/unique_fd.h"
 #include "support/status_text.h"
 #include "support/temp_dir.h"
 
@@ -49,36 +51,37 @@ void OpenToAll(const std::string& dir) { ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
 std::string Unprivileged(const std::function<std::string()>& f) {
   if (geteuid() != 0) return f();
   int fds[2];
-  if (pipe(fds) != 0) return "pipe failed";
+  if (pipe2(fds, O_CLOEXEC) != 0) return "pipe failed";
+  platform::UniqueFd read_end(fds[0]), write_end(fds[1]);
   const pid_t pid = fork();
   if (pid == 0) {
-    close(fds[0]);
+    read_end.Reset();
     if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
     const std::string text = f();
-    const bool written = write(fds[1], text.data(), text.size()) == ssize_t(text.size());
+    const bool written = write(write_end.get(), text.data(), text.size()) == ssize_t(text.size());
     _exit(written ? 0 : 1);
   }
-  close(fds[1]);
+  write_end.Reset();
   std::string text;
   char buf[4096];
   ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) text.append(buf, size_t(n));
-  close(fds[0]);
+  while ((n = read(read_end.get(), buf, sizeof buf)) > 0) text.append(buf, size_t(n));
+  read_end.Reset();
   int status = 0;
   waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the unprivileged child failed";
   return text;
 }
 
-TEST(StatErrnoTest, GivesTheQueryResult) {
+TEST(IsMissingTest, OnlyNoSuchFileCountsAsMissing) {
   TempDir tmp;
   WriteFile(tmp / "file", "x");
   ASSERT_EQ(symlink("missing", (tmp / "dangling").c_str()), 0);
-  EXPECT_EQ(platform::StatErrno(tmp / "file"), 0);
-  EXPECT_EQ(platform::StatErrno(tmp.path()), 0);
-  EXPECT_EQ(platform::StatErrno(tmp / "missing/input"), ENOENT);
-  EXPECT_EQ(platform::StatErrno(tmp / "dangling"), ENOENT);  // links are followed
-  EXPECT_EQ(platform::StatErrno(tmp / "file/input"), ENOTDIR);
+  EXPECT_FALSE(platform::IsMissing(tmp / "file"));
+  EXPECT_FALSE(platform::IsMissing(tmp.path()));
+  EXPECT_TRUE(platform::IsMissing(tmp / "missing/input"));
+  EXPECT_TRUE(platform::IsMissing(tmp / "dangling"));  // links are followed
+  EXPECT_FALSE(platform::IsMissing(tmp / "file/input"));  // not a directory may hide an entry
 }
 
 TEST(MakeDirectoriesTest, CreatesMissingParentsUnderTheUmask) {

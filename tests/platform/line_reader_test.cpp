@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/status_text.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -65,11 +66,11 @@ TEST(ReadLines, SameLinesForEveryChunkSize) {
     const auto want = SplitLines(content);
     for (std::size_t chunk = 1; chunk <= content.size() + 2; ++chunk) {
       Collector sink(chunk);
-      ASSERT_TRUE(platform::ReadLines(path, sink, chunk));
+      ASSERT_EQ(testsupport::StatusText(platform::ReadLines(path, sink, chunk)), "ok");
       EXPECT_EQ(sink.lines, want) << "chunk " << chunk << " of \"" << content << "\"";
     }
     Collector sink(platform::kLineChunkSize);
-    ASSERT_TRUE(platform::ReadLines(path, sink));
+    ASSERT_EQ(testsupport::StatusText(platform::ReadLines(path, sink)), "ok");
     EXPECT_EQ(sink.lines, want);
   }
 }
@@ -90,7 +91,7 @@ TEST(ReadLines, PassesOverWhatIsNotARegularFile) {
   const auto start = std::chrono::steady_clock::now();
   for (const auto& path : paths) {
     Collector sink(platform::kLineChunkSize);
-    EXPECT_FALSE(platform::ReadLines(path, sink)) << path;
+    EXPECT_TRUE(platform::ReadLines(path, sink).has_value()) << path;
     EXPECT_TRUE(sink.lines.empty()) << path;
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
@@ -101,7 +102,7 @@ TEST(ReadLines, FollowsLinksToRegularFiles) {
   WriteFile(dir / "file", "a\nb");
   ASSERT_EQ(symlink("file", (dir / "link").c_str()), 0);
   Collector sink(platform::kLineChunkSize);
-  ASSERT_TRUE(platform::ReadLines(dir / "link", sink));
+  ASSERT_EQ(testsupport::StatusText(platform::ReadLines(dir / "link", sink)), "ok");
   EXPECT_EQ(sink.lines, (std::vector<std::string>{"a", "b"}));
 }
 
@@ -110,7 +111,8 @@ TEST(ReadLines, ReadFailureIsReported) {
   struct stat st {};
   if (stat("/proc/self/mem", &st) != 0 || !S_ISREG(st.st_mode)) GTEST_SKIP() << "no /proc";
   Collector sink(platform::kLineChunkSize);
-  EXPECT_FALSE(platform::ReadLines("/proc/self/mem", sink));
+  EXPECT_EQ(testsupport::StatusText(platform::ReadLines("/proc/self/mem", sink)),
+            "read /proc/self/mem: input/output error");
 }
 
 }  // namespace

@@ -20,13 +20,19 @@ inline std::string UtcDay() {
   return std::to_string(t.tm_mday);
 }
 
+// "<year>/day<day>" as the program names a day directory under the root: a
+// one-digit day gets a leading zero. year and day are decimal texts.
+inline std::string DayPath(const std::string& year, const std::string& day) {
+  return year + "/day" + (day.size() == 1 ? "0" : "") + day;
+}
+
 // Today's UTC date: the year and the day of the month in decimal, unpadded.
 struct UtcDate {
   std::string year;
   std::string day;
 
   // The day directory below a workspace root: "2024/day05/".
-  std::string DayDirectory() const { return year + "/day" + (day.size() == 1 ? "0" : "") + day + "/"; }
+  std::string DayDirectory() const { return DayPath(year, day) + "/"; }
 };
 
 inline UtcDate UtcDateAt(std::time_t when) {

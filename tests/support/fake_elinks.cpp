@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/unique_fd.h"
+
 namespace testsupport {
 namespace {
 
@@ -23,15 +25,14 @@ constexpr char kControlVariable[] = "YULEGRAB_FAKE_ELINKS";
 // a process that must do nothing else and leave no trace but its records.
 std::string Slurp(const std::string& path, bool* found = nullptr) {
   std::string out;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (found != nullptr) *found = fd >= 0;
-  if (fd < 0) return out;
+  const platform::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (found != nullptr) *found = fd.valid();
+  if (!fd.valid()) return out;
   char buf[65536];
   ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
+  while ((n = read(fd.get(), buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
     if (n > 0) out.append(buf, static_cast<size_t>(n));
   }
-  close(fd);
   return out;
 }
 
@@ -47,10 +48,9 @@ bool Spill(int fd, const std::string& data) {
 }
 
 void Record(const std::string& path, const std::string& data) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) _exit(120);
-  if (!Spill(fd, data)) _exit(121);
-  close(fd);
+  const platform::UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!fd.valid()) _exit(120);
+  if (!Spill(fd.get(), data)) _exit(121);
 }
 
 void ActAsElinks(const std::string& control, int argc, char** argv) {

@@ -13,23 +13,34 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/unique_fd.h"
+
 namespace testsupport {
 namespace {
 
 // The child is forked so that it can change directory and redirect its streams
-// before exec; nothing but async-signal-safe calls run in between.
+// before exec; nothing but async-signal-safe calls run in between. Every
+// descriptor is opened here, close-on-exec, and owned, so the program under
+// test never inherits one of the harness's own.
 struct Pipe {
-  int fds[2] = {-1, -1};
-  Pipe() { EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0) << strerror(errno); }
-  ~Pipe() {
-    for (int fd : fds)
-      if (fd >= 0) close(fd);
-  }
-  void CloseWrite() {
-    close(fds[1]);
-    fds[1] = -1;
+  platform::UniqueFd read_end;
+  platform::UniqueFd write_end;
+  Pipe() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "pipe: " << strerror(errno);
+      return;
+    }
+    read_end = platform::UniqueFd(fds[0]);
+    write_end = platform::UniqueFd(fds[1]);
   }
 };
+
+platform::UniqueFd OpenStream(const std::string& path, int flags) {
+  platform::UniqueFd fd(open(path.c_str(), flags | O_CLOEXEC));
+  if (!fd.valid()) ADD_FAILURE() << "open " << path << ": " << strerror(errno);
+  return fd;
+}
 
 }  // namespace
 
@@ -51,25 +62,40 @@ void SetEnv(std::vector<std::string>& env, const std::string& entry) {
   if (eq != std::string::npos) env.push_back(entry);
 }
 
+ExecLine::ExecLine(const RunOptions& o) : program_(o.program), env_text_(o.env) {
+  argv_text_ = {o.argv0};
+  const char* wrapper = getenv("YULEGRAB_TEST_WRAPPER");
+  if (wrapper != nullptr && *wrapper != '\0' && o.program == YULEGRAB_BINARY) {
+    argv_text_ = {wrapper, o.program};
+    program_ = wrapper;
+  }
+  argv_text_.insert(argv_text_.end(), o.args.begin(), o.args.end());
+  for (auto& a : argv_text_) argv_.push_back(a.data());
+  argv_.push_back(nullptr);
+  for (auto& e : env_text_) envp_.push_back(e.data());
+  envp_.push_back(nullptr);
+}
+
+void ExecLine::SetStreams(int in, int out, int err) {
+  if (in >= 0) dup2(in, 0);
+  if (out >= 0) dup2(out, 1);
+  if (err >= 0) dup2(err, 2);
+  close_range(3, ~0U, 0);
+}
+
+void ExecLine::Exec() {
+  execve(program_.c_str(), argv_.data(), envp_.data());
+  _exit(127);
+}
+
 RunResult Run(const RunOptions& o) {
   RunResult result;
   Pipe out, err;
-  std::vector<std::string> argv_text{o.argv0};
-  std::string program = o.program;
-  // YULEGRAB_TEST_WRAPPER (valgrind, say) runs the built program: it gets the
-  // program's path first, then the arguments.
-  const char* wrapper = getenv("YULEGRAB_TEST_WRAPPER");
-  if (wrapper != nullptr && *wrapper != '\0' && o.program == YULEGRAB_BINARY) {
-    argv_text = {wrapper, o.program};
-    program = wrapper;
-  }
-  argv_text.insert(argv_text.end(), o.args.begin(), o.args.end());
-  std::vector<char*> argv, envp;
-  for (auto& a : argv_text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env_text = o.env;
-  for (auto& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  ExecLine line(o);
+  const platform::UniqueFd in = OpenStream(o.stdin_path, O_RDONLY);
+  platform::UniqueFd file_out;
+  if (!o.stdout_path.empty()) file_out = OpenStream(o.stdout_path, O_WRONLY);
+  const int child_out = o.stdout_path.empty() ? out.write_end.get() : file_out.get();
 
   pid_t pid = fork();
   if (pid < 0) {
@@ -78,26 +104,17 @@ RunResult Run(const RunOptions& o) {
   }
   if (pid == 0) {
     // Only async-signal-safe calls between fork and exec.
-    int in = open(o.stdin_path.c_str(), O_RDONLY);
-    if (in >= 0) dup2(in, 0);
-    if (!o.stdout_path.empty()) {
-      int f = open(o.stdout_path.c_str(), O_WRONLY);
-      if (f >= 0) dup2(f, 1);
-    } else {
-      dup2(out.fds[1], 1);
-    }
-    dup2(err.fds[1], 2);
+    ExecLine::SetStreams(in.get(), child_out, err.write_end.get());
     if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(126);
     if (o.uid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(o.uid)) != 0 ||
                        setuid(static_cast<uid_t>(o.uid)) != 0)) {
       _exit(125);
     }
-    execve(program.c_str(), argv.data(), envp.data());
-    _exit(127);
+    line.Exec();
   }
-  out.CloseWrite();
-  err.CloseWrite();
-  pollfd fds[2] = {{out.fds[0], POLLIN, 0}, {err.fds[0], POLLIN, 0}};
+  out.write_end.Reset();
+  err.write_end.Reset();
+  pollfd fds[2] = {{out.read_end.get(), POLLIN, 0}, {err.read_end.get(), POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open_count = 2;
   char buf[65536];

@@ -26,6 +26,29 @@ struct RunOptions {
   static std::vector<std::string> DefaultEnv();
 };
 
+// What execve needs to start a run's program. YULEGRAB_TEST_WRAPPER (valgrind,
+// say) runs the built program: it gets the program's path first, then the
+// arguments. The vectors point into the object, so it is neither copied nor moved.
+class ExecLine {
+ public:
+  explicit ExecLine(const RunOptions& options);
+  ExecLine(const ExecLine&) = delete;
+  ExecLine& operator=(const ExecLine&) = delete;
+
+  // For a forked child, async-signal-safe: in, out and err become 0, 1 and 2
+  // (dup2 clears close-on-exec on the copies) and every other descriptor is
+  // closed, so the program starts with its three streams only, whatever the
+  // test process inherited.
+  static void SetStreams(int in, int out, int err);
+  // Replaces the forked child with the program; exit status 127 if it cannot.
+  [[noreturn]] void Exec();
+
+ private:
+  std::string program_;
+  std::vector<std::string> argv_text_, env_text_;
+  std::vector<char*> argv_, envp_;
+};
+
 // Runs the program to its end and captures both streams exactly.
 RunResult Run(const RunOptions& options);
 

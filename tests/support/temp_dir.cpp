@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/unique_fd.h"
+
 namespace testsupport {
 
 TempDir::TempDir() {
@@ -42,15 +44,14 @@ TempDir::~TempDir() {
 }
 
 void WriteFile(const std::string& path, const std::string& content, int mode) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  ASSERT_GE(fd, 0) << "open " << path << ": " << strerror(errno);
+  platform::UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
+  ASSERT_TRUE(fd.valid()) << "open " << path << ": " << strerror(errno);
   size_t done = 0;
   while (done < content.size()) {
-    ssize_t n = write(fd, content.data() + done, content.size() - done);
+    ssize_t n = write(fd.get(), content.data() + done, content.size() - done);
     ASSERT_GT(n, 0) << "write " << path << ": " << strerror(errno);
     done += static_cast<size_t>(n);
   }
-  close(fd);
 }
 
 std::string ReadFile(const std::string& path) {

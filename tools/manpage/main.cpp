@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/completion_command.h"
-#include "cli/help_command.h"
+#include "cli/help.h"
 #include "cmd/root.h"
 #include "manpage/page.h"
 
