@@ -19,18 +19,13 @@ if [[ ${YULEGRAB_COMPILER_ID-} != GNU || ${YULEGRAB_BUILD_TYPE-} != Release ]]; 
     echo "SKIP: runs in the g++ release build only (here ${YULEGRAB_COMPILER_ID-?} ${YULEGRAB_BUILD_TYPE-?})"
     exit 77
 fi
-for tool in dpkg-buildflags readelf python3 g++ clang++; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
+# shellcheck source=tests/shell/checks.bash
+source "$(dirname "${BASH_SOURCE[0]}")/checks.bash"
+need dpkg-buildflags readelf python3 g++ clang++
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# shellcheck source=tests/shell/checks.bash
-source "$(dirname "${BASH_SOURCE[0]}")/checks.bash"
 
 # get NAME [VAR=VALUE...]: one of dpkg-buildflags' flags for the source tree.
 get() {

@@ -15,18 +15,13 @@ if [[ ! -f $page ]]; then
     echo "FAIL $page is missing: it is made by the default build target (yulegrab_man)"
     exit 1
 fi
-for tool in man groff; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
+# shellcheck source=tests/shell/checks.bash
+source "$(dirname "${BASH_SOURCE[0]}")/checks.bash"
+need man groff
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# shellcheck source=tests/shell/checks.bash
-source "$(dirname "${BASH_SOURCE[0]}")/checks.bash"
 
 # contains NAME HAYSTACK NEEDLE
 contains() {

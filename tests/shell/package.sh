@@ -7,12 +7,9 @@
 # upstream layout that `cmake --install` gives.
 set -uo pipefail
 
-for tool in dpkg-deb cpack python3; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
+# shellcheck source=tests/shell/checks.bash
+source "$(dirname "${BASH_SOURCE[0]}")/checks.bash"
+need dpkg-deb cpack python3
 if ! command -v lintian >/dev/null; then
     if [[ $(id -u) -eq 0 ]] && command -v apt-get >/dev/null; then
         echo "Installing lintian"
@@ -30,9 +27,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
-
-# shellcheck source=tests/shell/checks.bash
-source "$(dirname "${BASH_SOURCE[0]}")/checks.bash"
 
 fail() {
     echo "FAIL $*"
