@@ -91,7 +91,7 @@ for ((r = 0; r < {rounds}; r++)); do
     read -ra COMP_WORDS <<<"$line"
     [[ $line == *' ' ]] && COMP_WORDS+=("")
     COMP_CWORD=$((${{#COMP_WORDS[@]}} - 1))
-    spec=$(complete -p "${{COMP_WORDS[0]}}") fn=${{spec#*-F }} fn=${{fn%% *}}
+    registered=$(complete -p "${{COMP_WORDS[0]}}") fn=${{registered#*-F }} fn=${{fn%% *}}
     t0=$EPOCHREALTIME
     for ((i = 0; i < {per_round}; i++)); do
       COMPREPLY=()
