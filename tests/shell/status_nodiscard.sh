@@ -26,11 +26,8 @@ warned() {  # COMPILER BODY: "warned" or "quiet", for a function body that calls
     fi
 }
 
+need g++ clang++
 for cxx in g++ clang++; do
-    if ! command -v "$cxx" >/dev/null; then
-        echo "SKIP: $cxx is not installed"
-        exit 77
-    fi
     check "$cxx: a dropped Status is flagged" "$(warned "$cxx" 'Step();')" warned
     check "$cxx: a Status cast to void is not" "$(warned "$cxx" '(void)Step();')" quiet
     check "$cxx: a Status that is tested is not" "$(warned "$cxx" 'if (platform::Status s = Step()) return;')" quiet
