@@ -91,13 +91,16 @@ class InterruptTest : public ::testing::Test {
     const std::string now = ReadFile(input_);
     EXPECT_TRUE(now == kOld || now == fresh) << "the file holds " << now.size() << " bytes";
     EXPECT_EQ(testsupport::DirectoryNames(dir_), std::set<std::string>{"input"});
+    // yulegrab reaps ELinks, so its pid is gone; an ELinks left running, or
+    // left unreaped and so passed on to us, still answers. Other orphans do
+    // not count: a sanitizer build runs a helper process of its own while it
+    // exits, which a late signal can leave behind.
+    const pid_t elinks = fake_.Pid();
+    const bool left = elinks > 0 && kill(elinks, 0) == 0;
+    EXPECT_FALSE(left) << "ELinks outlived yulegrab (" << elinks << ")";
+    if (left) kill(elinks, SIGKILL);
     int status = 0;
-    const pid_t left = waitpid(-1, &status, WNOHANG);
-    EXPECT_EQ(left, -1) << "ELinks outlived yulegrab (" << fake_.Pid() << ")";
-    if (left >= 0) {
-      if (fake_.Pid() > 0) kill(fake_.Pid(), SIGKILL);
-      while (waitpid(-1, &status, 0) > 0) {
-      }
+    while (waitpid(-1, &status, 0) > 0) {
     }
   }
 
