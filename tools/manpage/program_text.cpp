@@ -1,6 +1,7 @@
 #include "manpage/program_text.h"
 
 #include "helpers/site.h"
+#include "manpage/diagnostics.h"
 #include "manpage/roff.h"
 
 namespace manpage {
@@ -35,7 +36,9 @@ ELinks is told to check the site's certificate against the system store
 whatever its own configuration says.
 Log in to the site once in ELinks so that its cookie store keeps the session.
 When the site answers with one of its refusals instead (not logged in, not
-unlocked yet, no such puzzle), that is an error and nothing is stored.
+unlocked yet, no such puzzle), or with an outage or rate\-limit page of its
+front end, that is an error and nothing is stored (see
+.BR DIAGNOSTICS ).
 An existing
 .B input
 or
@@ -47,6 +50,31 @@ renamed over the old one, so a failed write leaves the old content.
 Interrupted by SIGINT, SIGTERM or SIGHUP while ELinks runs or the file is
 written, it ends ELinks, removes its temporary file and then dies of the
 same signal.
+.SS Session token
+Each run looks for the session token once, and the first one found wins:
+.IP 1. 4
+.B \-\-session
+.IR token ,
+when it is not empty;
+.IP 2. 4
+the environment variable
+.BR SESSION ,
+when it is set and not empty;
+.IP 3. 4
+the last matching line of ELinks' cookie files, searched in the order given
+under
+.BR FILES .
+.PP
+An empty
+.B \-\-session
+skips
+.B SESSION
+and goes straight to the cookie files.
+The token is used exactly as given.
+Only
+.B session
+prints it; the downloads do not use it, because ELinks sends the cookie of
+its own cookie store.
 )roff";
 }
 
@@ -68,6 +96,24 @@ The session token when
 .B \-\-session
 is not given.
 Empty counts as unset.
+Like
+.BR \-\-session ,
+it only feeds the
+.B session
+command.
+.TP
+.B ELINKS_CONFDIR
+Read by ELinks, which
+.B yulegrab
+starts with its own environment: the directory of ELinks' configuration
+and cookies.
+Debian 12's ELinks 0.13 uses
+.I \(ti/.elinks
+without it, which
+.B yulegrab
+does not search;
+.B ELINKS_CONFDIR=\(ti/.config/elinks
+makes both use one directory.
 .TP
 .B XDG_CONFIG_HOME
 The first directory searched for ELinks' cookie file, as
@@ -178,12 +224,20 @@ with an unknown topic).
 .TP
 .B 1
 Any failure: an unknown command or option, a value that does not convert, a
-refused overwrite, a refusal by the site, ELinks not found or failing (a
-certificate that fails the check among them), a directory or file that could
-not be written, or no workspace root.
+refused overwrite, a refusal or an outage page from the site, ELinks not
+found or failing (a certificate that fails the check among them), a
+directory or file that could not be written, or no workspace root.
 The message follows
 .B Error:
-on standard error.
+on standard error (see
+.BR DIAGNOSTICS ).
+.TP
+.B 128+\fIN\fP
+Interrupted by signal
+.I N
+(SIGINT, SIGTERM or SIGHUP), it ends ELinks, leaves no file behind and
+dies of the signal, which shells report as 128 plus its number: 130 after
+Ctrl\-C.
 .SH EXAMPLES
 Save today's input and problem of the current year:
 .PP
@@ -218,7 +272,7 @@ Enable completion in the running bash:
 $ source <(yulegrab completion bash)
 .fi
 .RE
-.SH SEE ALSO
+)roff" + DiagnosticsRoff() + R"roff(.SH SEE ALSO
 .BR elinks (1)
 )roff";
 }

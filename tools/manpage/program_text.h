@@ -14,7 +14,7 @@ const char* ClockDefault(const cli::Option& option);
 // say about the workspace, the token and ELinks.
 std::string IntroductionRoff();
 std::string OptionsIntroductionRoff();
-// ENVIRONMENT, FILES, EXIT STATUS, EXAMPLES and SEE ALSO.
+// ENVIRONMENT, FILES, EXIT STATUS, EXAMPLES, DIAGNOSTICS and SEE ALSO.
 std::string FixedSectionsRoff();
 
 }  // namespace manpage
