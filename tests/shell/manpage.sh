@@ -3,7 +3,9 @@
 # (found by walking "Available Commands:" from the root), its description and
 # every line of its "Flags:" appear in the command's subsection of the rendered
 # page, and every "Global Flags:" line under OPTIONS; the clock's defaults read
-# as words. The page is also lint-clean for groff, man and (when installed) mandoc.
+# as words. Every message that the program can be made to print with a fake
+# ELinks is in DIAGNOSTICS as printed. The page is also lint-clean for groff,
+# man and (when installed) mandoc.
 set -uo pipefail
 
 if [[ ! -x ${YULEGRAB-} ]]; then
@@ -141,6 +143,90 @@ check "every command was compared" 11 "$checked"
 echo "     ($options_checked option lines of --help compared)"
 check "the page shows no clock value as a default" "" \
     "$(grep -E '\(default: [0-9]' "$work/page.txt")"
+
+# DIAGNOSTICS names each message as the program prints it. Every message that
+# a fake elinks on PATH (or none) can bring about is provoked here and looked
+# for in that section, with the workspace written as the page's example root.
+diagnostics=$(awk '/^DIAGNOSTICS$/ { inside = 1; next } /^[A-Z]/ { inside = 0 } inside' \
+    "$work/page.txt" | squeeze)
+mkdir "$work/bin" "$work/nothing"
+cat >"$work/bin/elinks" <<'FAKE'
+#!/bin/sh
+# FAKE_ELINKS: a file whose bytes to print, "exit N", or "kill".
+case $FAKE_ELINKS in
+    exit\ *) exit "${FAKE_ELINKS#exit }" ;;
+    kill) kill -KILL $$ ;;
+    *) cat "$FAKE_ELINKS" ;;
+esac
+FAKE
+chmod +x "$work/bin/elinks"
+# answer NAME TEXT: what the fake prints (\n and \r as in printf), as the site sends it.
+answer() { printf %b "$2" >"$work/$1"; }
+answer login 'Puzzle inputs differ by user.  Please log in to get your puzzle input.\n'
+answer locked "Please don't repeatedly request this endpoint before it unlocks! The calendar \
+countdown is synchronized with the server time; the link will be enabled on the calendar the \
+instant this puzzle becomes available.\n"
+answer missing '404 Not Found\n'
+answer gateway '<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n<center>\
+<h1>502 Bad Gateway</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n'
+answer untitled '<!DOCTYPE html>\n<html><body><p>Down for maintenance.</p></body></html>\n'
+answer unavailable '503 Service Unavailable\n'
+answer busy '\n                           429 Too Many Requests\n\n   ------\n   nginx\n'
+answer puzzle '1\n2\n3\n'
+
+# provoke SETUP ANSWER ARGS...: runs the program in a fresh workspace prepared
+# by SETUP (none, nomark, input, yearfile, inputdir, noelinks), the fake
+# ELinks giving ANSWER, and looks for its "Error:" line in DIAGNOSTICS.
+diagnostics_checked=0
+provoke() {
+    local setup=$1 answer=$2 ws status message label path=$work/bin:$PATH
+    shift 2
+    label="yulegrab $* ($setup, elinks: ${answer##*/})"
+    ws=$(mktemp -d "$work/ws.XXXXXX")
+    [[ $setup == nomark ]] || : >"$ws/go.mod"
+    case $setup in
+        input) mkdir -p "$ws/2024/day05" && echo old >"$ws/2024/day05/input" ;;
+        yearfile) echo not a directory >"$ws/2023" ;;
+        inputdir) mkdir -p "$ws/2024/day05/input" ;;
+        noelinks) path=$work/nothing ;;
+    esac
+    message=$(cd "$ws" && PATH=$path FAKE_ELINKS=$answer "$YULEGRAB" "$@" 2>&1 >/dev/null)
+    status=$?
+    message=${message%%$'\n'*}
+    diagnostics_checked=$((diagnostics_checked + 1))
+    if [[ $status -ne 1 || $message != "Error: "* ]]; then
+        echo "FAIL $label: expected exit status 1 and an Error: line"
+        echo "     got status $status and '$message'"
+        failures=$((failures + 1))
+        return
+    fi
+    message=${message#Error: }
+    contains "DIAGNOSTICS has what $label says" "$diagnostics" "${message//"$ws"//home/alice/aoc}" &&
+        echo "ok   DIAGNOSTICS has what $label says"
+}
+provoke none "" getinpt
+provoke none "" getinput --bogus
+provoke none "" today -x
+provoke none "" getinput --day
+provoke none "" getinput ---day=3
+provoke none "" getinput -d 08
+provoke none "" getinput --force=maybe
+provoke none "" completion bash extra
+provoke nomark "" getinput
+provoke input "$work/puzzle" getinput -y 2024 -d 5
+provoke yearfile "$work/puzzle" getinput -f -y 2023 -d 5
+provoke inputdir "$work/puzzle" getinput -f -y 2024 -d 5
+provoke noelinks "" getinput -y 2024 -d 5
+provoke none "exit 1" getinput -y 2024 -d 5
+provoke none kill getproblem -y 2024 -d 5
+provoke none "$work/login" getinput -y 2024 -d 5
+provoke none "$work/locked" getinput -y 2026 -d 21
+provoke none "$work/missing" getproblem -y 24 -d 5
+provoke none "$work/gateway" getinput -y 2024 -d 5
+provoke none "$work/untitled" getinput -y 2024 -d 5
+provoke none "$work/unavailable" getinput -y 2024 -d 5
+provoke none "$work/busy" getproblem -y 2024 -d 5
+echo "     ($diagnostics_checked messages looked for in DIAGNOSTICS)"
 
 if ((failures > 0)); then
     echo "$failures check(s) failed"
