@@ -121,8 +121,9 @@ std::vector<Group> Groups() {
        "ELinks exits with status 0 whatever page the site sends, so yulegrab looks at what "
        "came back before it writes. A known refusal (compared with blanks, tabs and line "
        "breaks as one blank), an HTML page where the input should be, or a status line where "
-       "the puzzle page should start is an error. Nothing is written or changed, so the retry "
-       "needs -f only if the file existed before.",
+       "the puzzle page should start is an error. The file is not written or changed (the day "
+       "directory may have been made), so the retry needs -f only if the file existed "
+       "before.",
        {
            {"the site refused: not logged in (log in with ELinks: elinks " + kSite +
                 "/auth/login)",
