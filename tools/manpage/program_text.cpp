@@ -103,10 +103,9 @@ it only feeds the
 command.
 .TP
 .B ELINKS_CONFDIR
-Read by ELinks, which
-.B yulegrab
-starts with its own environment: the directory of ELinks' configuration
-and cookies.
+Read by ELinks, which inherits it from
+.BR yulegrab :
+the directory of ELinks' configuration and cookies.
 Debian 12's ELinks 0.13 uses
 .I \(ti/.elinks
 without it, which
