@@ -120,9 +120,9 @@ CompletionAnswer Complete(Command& root, const Args& words) {
   bool after_terminator = false;
   if (!cmd.no_option_parsing) {
     ParsedArgs parsed;
-    if (auto err = ParseOptions(cmd, check.args, parsed)) {
+    if (auto err = ParseOptions(cmd, check.args, parsed); err.failed()) {
       a.error = "Error while parsing flags from args " + PlainList(check.args) + ": " +
-                err->message();
+                err.error().message();
       return a;
     }
     after_terminator = parsed.saw_terminator;

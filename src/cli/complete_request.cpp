@@ -36,7 +36,7 @@ bool DescriptionsWanted(const Command& self) {
   const char* value = std::getenv(DescriptionsVariable(root.Name()).c_str());
   if (!value || !*value) value = std::getenv(DescriptionsVariable(kSharedDescriptionsPrefix).c_str());
   bool on = true;
-  const bool is_truth_value = value && !ParseBool(value, on).has_value();
+  const bool is_truth_value = value && ParseBool(value, on).ok();
   return is_truth_value ? on : true;
 }
 

@@ -12,12 +12,12 @@ namespace helpers {
 std::string FindAocRootDirectory() {
   for (;;) {
     std::string dir;
-    if (auto err = platform::WorkingDirectory(dir)) platform::Fail(err->message());
+    if (auto err = platform::WorkingDirectory(dir); err.failed()) platform::Fail(err.error().message());
     // The file-system root itself is never a workspace.
     if (dir == "/" || platform::AtFileSystemRoot()) platform::Fail("did not find go.mod file");
     // Anything but a missing entry counts as found, even a failed query.
     if (!platform::IsMissing("go.mod")) return dir;
-    if (platform::Status s = platform::ChangeDirectory("..")) platform::Fail(s->message());
+    if (platform::Status s = platform::ChangeDirectory(".."); s.failed()) platform::Fail(s.error().message());
   }
 }
 
