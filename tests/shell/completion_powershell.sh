@@ -150,6 +150,11 @@ expect "words after the cursor are not sent" "[__complete]
 expect "an earlier statement on the line" "[__complete]
 [one]
 []" "\$null = Offers '\$x = 1; fakeprog one '; FakeArgs"
+# Legacy argument passing drops an empty argument unless it is written as "".
+expect "empty current word with legacy argument passing" "[__complete]
+[one]
+[]" "\$PSNativeCommandArgumentPassing = 'Legacy'; \$null = Offers 'fakeprog one '
+\$PSNativeCommandArgumentPassing = 'Standard'; FakeArgs"
 
 # A candidate is inserted so that PowerShell hands the name back unchanged when the line
 # runs: no splitting at blanks, no expansion of variables, escapes, wildcards or ~, and
@@ -211,7 +216,9 @@ expect "bit 16 in the named directory" "sub1 sub2" \
 expect "nothing went to \$Error in any case" "0" "\$Error.Count"
 
 printf '%s\n%s' "$prelude" "$code" >"$work/cases.ps1"
-pwsh -NoProfile -NonInteractive -File "$work/cases.ps1" "$work" >"$work/out" 2>"$work/err"
+# No start-up telemetry or update check: the only network here is the package registries.
+POWERSHELL_TELEMETRY_OPTOUT=1 POWERSHELL_UPDATECHECK=Off \
+    pwsh -NoProfile -NonInteractive -File "$work/cases.ps1" "$work" >"$work/out" 2>"$work/err"
 check "pwsh ran every case" "$?" "0"
 check "nothing on stderr" "$(cat "$work/err")" ""
 
