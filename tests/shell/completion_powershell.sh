@@ -17,6 +17,7 @@ fi
 source "$(dirname "${BASH_SOURCE[0]}")/completion_lib.bash"
 completion_setup pwsh
 
+# starfish and whats are there for the wildcards star* and what? to match.
 mkdir -p "$work/cwd/notes" "$work/cwd/docs/sub1" "$work/cwd/docs/sub2" "$work/cwd/my dir" "$work/answers"
 touch "$work/cwd/2020.txt" "$work/cwd/data.json" "$work/cwd/docs/readme.md" "$work/cwd/starfish" \
     "$work/cwd/whats"
