@@ -18,10 +18,7 @@ void PrintHelp(Command& cmd, Io& io);
 // The usage block: "Usage:" and the sections that apply, ending in one line break.
 std::string UsageText(Command& cmd);
 
-// The usage block on io.err.
-void PrintUsage(Command& cmd, Io& io);
-
-// The aligned listing of the options that are not hidden, in the order given.
+// The aligned listing of the options, in the order given.
 std::string OptionListing(const std::vector<Option*>& options);
 
 // The use line: "yulegrab getinput [flags]".
