@@ -1,5 +1,5 @@
-# Install layout, the completion scripts and the manual page generated from the
-# built program, and the Debian package.
+# Install layout, the completion scripts rendered from their templates, the
+# manual page generated from the command records, and the Debian package.
 #
 #   cmake --install <build> [--prefix P]   the layout for any prefix (upstream paths)
 #   cpack -G DEB                            (in a build directory) the Debian package
@@ -35,18 +35,22 @@ endif()
 file(RENAME "${OUT}.tmp" "${OUT}")
 ]=])
 
-# The completion scripts, written by the program itself.
+# The completion scripts, filled in from the same templates as the program's
+# `completion` command fills them, with descriptions.
 set(YULEGRAB_COMPLETION_FILES)
-foreach(shell_and_file "bash;yulegrab" "zsh;_yulegrab" "fish;yulegrab.fish")
-  list(GET shell_and_file 0 shell)
-  list(GET shell_and_file 1 file)
+foreach(shell_file_template "bash;yulegrab;bash.sh" "zsh;_yulegrab;zsh.zsh"
+                            "fish;yulegrab.fish;fish.fish")
+  list(GET shell_file_template 0 shell)
+  list(GET shell_file_template 1 file)
+  list(GET shell_file_template 2 template)
+  set(template "${PROJECT_SOURCE_DIR}/src/cli/scripts/${template}")
   set(out "${YULEGRAB_GENERATED}/completions/${shell}/${file}")
   add_custom_command(
     OUTPUT "${out}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${YULEGRAB_GENERATED}/completions/${shell}"
-    COMMAND ${CMAKE_COMMAND} "-DCMD=$<TARGET_FILE:yulegrab>;completion;${shell}" "-DOUT=${out}"
-            -P "${YULEGRAB_RUN_TO_FILE}"
-    DEPENDS yulegrab "${YULEGRAB_RUN_TO_FILE}"
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=yulegrab "-DIN=${template}" "-DOUT=${out}"
+            -P "${PROJECT_SOURCE_DIR}/cmake/render_script.cmake"
+    DEPENDS "${template}" "${PROJECT_SOURCE_DIR}/cmake/render_script.cmake"
     COMMENT "Writing the ${shell} completion script"
     VERBATIM)
   list(APPEND YULEGRAB_COMPLETION_FILES "${out}")
@@ -55,9 +59,12 @@ endforeach()
 add_custom_target(yulegrab_completions ALL DEPENDS ${YULEGRAB_COMPLETION_FILES})
 
 # The manual page, from the same command records as --help.
-file(GLOB YULEGRAB_MANPAGE_SOURCES CONFIGURE_DEPENDS
-     "${PROJECT_SOURCE_DIR}/tools/manpage/*.cpp")
-add_executable(yulegrab_manpage ${YULEGRAB_MANPAGE_SOURCES})
+add_executable(yulegrab_manpage
+  "${PROJECT_SOURCE_DIR}/tools/manpage/description.cpp"
+  "${PROJECT_SOURCE_DIR}/tools/manpage/main.cpp"
+  "${PROJECT_SOURCE_DIR}/tools/manpage/page.cpp"
+  "${PROJECT_SOURCE_DIR}/tools/manpage/program_text.cpp"
+  "${PROJECT_SOURCE_DIR}/tools/manpage/roff.cpp")
 target_include_directories(yulegrab_manpage PRIVATE "${PROJECT_SOURCE_DIR}/tools")
 target_link_libraries(yulegrab_manpage PRIVATE yulegrab_lib)
 
