@@ -16,6 +16,12 @@ struct DecodeCase {
   bool valid;
 };
 
+void ExpectDecoded(const DecodedRune& d, const DecodeCase& c) {
+  EXPECT_EQ(static_cast<uint32_t>(d.rune), static_cast<uint32_t>(c.rune));
+  EXPECT_EQ(d.width, c.width);
+  EXPECT_EQ(d.valid, c.valid);
+}
+
 TEST(DecodeRuneTest, AcceptsOnlyStrictUtf8) {
   const DecodeCase cases[] = {
       {"a", U'a', 1, true},
@@ -62,10 +68,7 @@ TEST(DecodeRuneTest, AcceptsOnlyStrictUtf8) {
   };
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
-    const DecodedRune d = DecodeRune(c.bytes);
-    EXPECT_EQ(static_cast<uint32_t>(d.rune), static_cast<uint32_t>(c.rune));
-    EXPECT_EQ(d.width, c.width);
-    EXPECT_EQ(d.valid, c.valid);
+    ExpectDecoded(DecodeRune(c.bytes), c);
     // A view that cuts a valid sequence short is invalid, even though the
     // missing bytes follow it in memory.
     if (c.valid) {
@@ -94,10 +97,7 @@ TEST(DecodeLastRuneTest, TakesOnlyOneWholeValidTail) {
   };
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
-    const DecodedRune d = DecodeLastRune(c.bytes);
-    EXPECT_EQ(static_cast<uint32_t>(d.rune), static_cast<uint32_t>(c.rune));
-    EXPECT_EQ(d.width, c.width);
-    EXPECT_EQ(d.valid, c.valid);
+    ExpectDecoded(DecodeLastRune(c.bytes), c);
   }
 }
 
