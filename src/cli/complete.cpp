@@ -182,10 +182,13 @@ CompletionAnswer Complete(Command& root, const Args& words) {
       if (OffersSubcommands(cmd)) a.directive = kDirectiveNoFileComp;
     }
   }
-  if (!value_of && (cmd.complete_args || IsHelpCommand(cmd))) {
-    std::vector<std::string> more = IsHelpCommand(cmd)
-                                        ? HelpTopicCandidates(root, args, word, a.directive)
-                                        : cmd.complete_args(cmd, args, word, a.directive);
+  if (!value_of) {
+    std::vector<std::string> more;
+    if (IsHelpCommand(cmd)) {
+      more = HelpTopicCandidates(root, args, word, a.directive);
+    } else if (cmd.complete_args) {
+      more = cmd.complete_args(cmd, args, word, a.directive);
+    }
     a.candidates.insert(a.candidates.end(), more.begin(), more.end());
   }
   return a;

@@ -36,7 +36,7 @@ void ReportError(Io& io, Command& cmd, std::string_view message, bool selected);
 void ReportPlainError(Io& io, std::string_view message);
 
 // Attaches the built-in "help" command to root (made once, owned by root) when
-// root has subcommands.
+// root has subcommands. Complete() offers the help topics.
 void AttachHelpCommand(Command& root);
 
 }  // namespace cli
