@@ -1,6 +1,6 @@
-# Turns every file in DIR into a raw string constant in the header OUT, so the
-# scripts stay readable shell code in the source tree.
-file(GLOB scripts "${DIR}/*")
+# Turns every file of the list SCRIPTS into a raw string constant in the header
+# OUT, so the scripts stay readable shell code in the source tree.
+set(scripts ${SCRIPTS})
 list(SORT scripts)
 set(content "// Generated from src/cli/scripts at build time; do not edit.\n#pragma once\n#include <string_view>\n\nnamespace cli::embedded {\n")
 foreach(script ${scripts})

@@ -1,4 +1,4 @@
-# libFuzzer targets: one executable per fuzz/*.cpp, built into <build>/fuzz/.
+# libFuzzer targets: one executable per fuzz/<name>.cpp, built into <build>/fuzz/.
 # The library is instrumented for coverage and sanitizers as well, so that the
 # fuzzer sees (and checks) the code under test, not only the target itself.
 option(YULEGRAB_FUZZ "Build the libFuzzer targets in fuzz/ (clang++ only)" OFF)
@@ -15,10 +15,9 @@ if(YULEGRAB_FUZZ)
   # program and the tests included.
   target_link_options(yulegrab_lib INTERFACE -fsanitize=address,undefined)
 
-  file(GLOB YULEGRAB_FUZZ_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/fuzz/*.cpp)
   set(YULEGRAB_FUZZ_TARGETS)
-  foreach(source ${YULEGRAB_FUZZ_SOURCES})
-    get_filename_component(name ${source} NAME_WE)
+  foreach(name clean_path convert cookie front_end quote)
+    set(source ${PROJECT_SOURCE_DIR}/fuzz/${name}.cpp)
     set(target fuzz_${name})
     add_executable(${target} ${source})
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined ${YULEGRAB_FUZZ_CHECKS})

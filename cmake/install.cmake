@@ -1,5 +1,5 @@
-# Install layout, the completion scripts and the manual page generated from the
-# built program, and the Debian package.
+# Install layout, the completion scripts rendered from their templates, the
+# manual page generated from the command records, and the Debian package.
 #
 #   cmake --install <build> [--prefix P]   the layout for any prefix (upstream paths)
 #   cpack -G DEB                            (in a build directory) the Debian package
@@ -35,18 +35,22 @@ endif()
 file(RENAME "${OUT}.tmp" "${OUT}")
 ]=])
 
-# The completion scripts, written by the program itself.
+# The completion scripts, filled in from the same templates as the program's
+# `completion` command fills them, with descriptions.
 set(YULEGRAB_COMPLETION_FILES)
-foreach(shell_and_file "bash;yulegrab" "zsh;_yulegrab" "fish;yulegrab.fish")
-  list(GET shell_and_file 0 shell)
-  list(GET shell_and_file 1 file)
+foreach(shell_file_template "bash;yulegrab;bash.sh" "zsh;_yulegrab;zsh.zsh"
+                            "fish;yulegrab.fish;fish.fish")
+  list(GET shell_file_template 0 shell)
+  list(GET shell_file_template 1 file)
+  list(GET shell_file_template 2 template)
+  set(template "${PROJECT_SOURCE_DIR}/src/cli/scripts/${template}")
   set(out "${YULEGRAB_GENERATED}/completions/${shell}/${file}")
   add_custom_command(
     OUTPUT "${out}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${YULEGRAB_GENERATED}/completions/${shell}"
-    COMMAND ${CMAKE_COMMAND} "-DCMD=$<TARGET_FILE:yulegrab>;completion;${shell}" "-DOUT=${out}"
-            -P "${YULEGRAB_RUN_TO_FILE}"
-    DEPENDS yulegrab "${YULEGRAB_RUN_TO_FILE}"
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=yulegrab "-DIN=${template}" "-DOUT=${out}"
+            -P "${PROJECT_SOURCE_DIR}/cmake/render_script.cmake"
+    DEPENDS "${template}" "${PROJECT_SOURCE_DIR}/cmake/render_script.cmake"
     COMMENT "Writing the ${shell} completion script"
     VERBATIM)
   list(APPEND YULEGRAB_COMPLETION_FILES "${out}")
@@ -55,21 +59,58 @@ endforeach()
 add_custom_target(yulegrab_completions ALL DEPENDS ${YULEGRAB_COMPLETION_FILES})
 
 # The manual page, from the same command records as --help.
-file(GLOB YULEGRAB_MANPAGE_SOURCES CONFIGURE_DEPENDS
-     "${PROJECT_SOURCE_DIR}/tools/manpage/*.cpp")
-add_executable(yulegrab_manpage ${YULEGRAB_MANPAGE_SOURCES})
+add_executable(yulegrab_manpage
+  "${PROJECT_SOURCE_DIR}/tools/manpage/description.cpp"
+  "${PROJECT_SOURCE_DIR}/tools/manpage/diagnostics.cpp"
+  "${PROJECT_SOURCE_DIR}/tools/manpage/main.cpp"
+  "${PROJECT_SOURCE_DIR}/tools/manpage/page.cpp"
+  "${PROJECT_SOURCE_DIR}/tools/manpage/program_text.cpp"
+  "${PROJECT_SOURCE_DIR}/tools/manpage/roff.cpp")
 target_include_directories(yulegrab_manpage PRIVATE "${PROJECT_SOURCE_DIR}/tools")
 target_link_libraries(yulegrab_manpage PRIVATE yulegrab_lib)
 
-# SOURCE_DATE_EPOCH, when set, fixes the date for a reproducible page.
-string(TIMESTAMP YULEGRAB_MAN_DATE "%Y-%m-%d" UTC)
+# One date for the page and for the times of the package's files, so that two
+# builds of one source give the same bytes: SOURCE_DATE_EPOCH when the caller
+# sets it, else the date of the newest changelog entry, else of the last commit.
+set(YULEGRAB_DEB_CHANGELOG_SOURCE "${PROJECT_SOURCE_DIR}/packaging/changelog")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${YULEGRAB_DEB_CHANGELOG_SOURCE}")
+set(YULEGRAB_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+if(YULEGRAB_SOURCE_DATE_EPOCH STREQUAL "")
+  # The entry's trailer line: " -- Name <address>  Sun, 20 Dec 2026 00:00:00 +0000".
+  file(STRINGS "${YULEGRAB_DEB_CHANGELOG_SOURCE}" trailer REGEX "^ -- .*>  " LIMIT_COUNT 1)
+  string(REGEX REPLACE "^ -- .*>  " "" trailer_date "${trailer}")
+  if(NOT trailer_date STREQUAL "")
+    execute_process(COMMAND date -u -d "${trailer_date}" +%s
+                    OUTPUT_VARIABLE YULEGRAB_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                    ERROR_QUIET)
+  endif()
+endif()
+if(NOT YULEGRAB_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+  execute_process(COMMAND git -C "${PROJECT_SOURCE_DIR}" log -1 --format=%ct
+                  OUTPUT_VARIABLE YULEGRAB_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                  ERROR_QUIET)
+endif()
+if(YULEGRAB_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+  set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
+  set(ENV{SOURCE_DATE_EPOCH} "${YULEGRAB_SOURCE_DATE_EPOCH}")  # what string(TIMESTAMP) reads
+  string(TIMESTAMP YULEGRAB_MAN_DATE "%Y-%m-%d" UTC)
+  set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
+else()
+  message(WARNING "No date in packaging/changelog and no commit: "
+                  "the manual page and the package carry today's date")
+  set(YULEGRAB_SOURCE_DATE_EPOCH "")
+  string(TIMESTAMP YULEGRAB_MAN_DATE "%Y-%m-%d" UTC)
+endif()
 set(YULEGRAB_MAN_PAGE "${YULEGRAB_GENERATED}/man/man1/yulegrab.1")
+# Make does not rerun a command whose arguments alone changed; this file changes with them.
+set(man_stamp "${PROJECT_BINARY_DIR}/cmake/man_page_version_date")
+file(CONFIGURE OUTPUT "${man_stamp}" CONTENT "${PROJECT_VERSION} ${YULEGRAB_MAN_DATE}\n")
 add_custom_command(
   OUTPUT "${YULEGRAB_MAN_PAGE}"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${YULEGRAB_GENERATED}/man/man1"
   COMMAND yulegrab_manpage --version "${PROJECT_VERSION}" --date "${YULEGRAB_MAN_DATE}"
           --output "${YULEGRAB_MAN_PAGE}"
-  DEPENDS yulegrab_manpage
+  DEPENDS yulegrab_manpage "${man_stamp}"
   COMMENT "Writing the manual page"
   VERBATIM)
 add_custom_target(yulegrab_man ALL DEPENDS "${YULEGRAB_MAN_PAGE}")
@@ -77,7 +118,6 @@ add_custom_target(yulegrab_man ALL DEPENDS "${YULEGRAB_MAN_PAGE}")
 # Debian wants the page and the changelog compressed, without a time stamp
 # in the gzip header (gzip -n) so that rebuilds give the same bytes.
 find_program(YULEGRAB_GZIP gzip)
-set(YULEGRAB_DEB_CHANGELOG_SOURCE "${PROJECT_SOURCE_DIR}/packaging/changelog")
 set(YULEGRAB_DEB_FILES)
 if(YULEGRAB_GZIP)
   foreach(pair "${YULEGRAB_MAN_PAGE};${YULEGRAB_MAN_PAGE}.gz"
@@ -160,4 +200,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "elinks, ca-certificates")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # adds libc6 (needs dpkg-shlibdeps, from dpkg-dev)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# cpack stamps the archive members with SOURCE_DATE_EPOCH when it is set; give
+# it the date chosen above unless the caller of cpack sets one.
+if(NOT YULEGRAB_SOURCE_DATE_EPOCH STREQUAL "")
+  set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/cmake/cpack_date.cmake")
+  file(CONFIGURE OUTPUT "${CPACK_PROJECT_CONFIG_FILE}" @ONLY CONTENT [=[
+if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+  set(ENV{SOURCE_DATE_EPOCH} "@YULEGRAB_SOURCE_DATE_EPOCH@")
+endif()
+]=])
+endif()
 include(CPack)

@@ -120,19 +120,19 @@ void CheckInt(std::string_view text) {
   const platform::Status st = cli::ParseInt(text, got);
   const Expected want = Reference(text);
   const std::string story = "ParseInt(" + Escape(text) + ") = " +
-                            (st ? st->message() : std::to_string(got)) + ", reference kind " +
+                            (st.failed() ? st.error().message() : std::to_string(got)) + ", reference kind " +
                             std::to_string(static_cast<int>(want.kind)) + " value " +
                             std::to_string(want.value);
   switch (want.kind) {
     case Kind::Ok:
-      CHECK(!st && got == want.value, story);
+      CHECK(st.ok() && got == want.value, story);
       break;
     case Kind::Syntax:
-      CHECK(st && st->message() == Reason("ParseInt", text, "invalid syntax"), story);
+      CHECK(st.failed() && st.error().message() == Reason("ParseInt", text, "invalid syntax"), story);
       CHECK(got == 12345, story + ": failed conversion changed the value");
       break;
     case Kind::Range:
-      CHECK(st && st->message() == Reason("ParseInt", text, "value out of range"), story);
+      CHECK(st.failed() && st.error().message() == Reason("ParseInt", text, "value out of range"), story);
       CHECK(got == 12345, story + ": failed conversion changed the value");
       break;
   }
@@ -143,14 +143,14 @@ void CheckInt(std::string_view text) {
     const long long ref = std::strtoll(copy.c_str(), &end, 10);
     const bool range = errno == ERANGE;
     CHECK(end == copy.c_str() + copy.size(), story);
-    CHECK(range ? st && st->message() == Reason("ParseInt", text, "value out of range")
-                : !st && got == ref,
+    CHECK(range ? st.failed() && st.error().message() == Reason("ParseInt", text, "value out of range")
+                : st.ok() && got == ref,
           story + "; strtoll gives " + std::to_string(ref) + (range ? " (out of range)" : ""));
   }
-  if (!st) {
+  if (st.ok()) {
     // What was read prints back in decimal and reads again to the same value.
     int64_t again = 0;
-    CHECK(!cli::ParseInt(std::to_string(got), again) && again == got, story);
+    CHECK(cli::ParseInt(std::to_string(got), again).ok() && again == got, story);
   }
 }
 
@@ -164,9 +164,9 @@ void CheckBool(std::string_view text) {
   for (auto f : kFalse) want = text == f ? 0 : want;
   const std::string story = "ParseBool(" + Escape(text) + ")";
   if (want < 0) {
-    CHECK(st && st->message() == Reason("ParseBool", text, "invalid syntax"), story);
+    CHECK(st.failed() && st.error().message() == Reason("ParseBool", text, "invalid syntax"), story);
   } else {
-    CHECK(!st && got == (want == 1), story);
+    CHECK(st.ok() && got == (want == 1), story);
   }
 }
 
@@ -188,7 +188,7 @@ void CheckWritten(int64_t v) {
   for (const std::string& f : forms) {
     int64_t got = 0;
     const platform::Status st = cli::ParseInt(f, got);
-    CHECK(!st && got == v, "ParseInt(" + f + ") = " + (st ? st->message() : std::to_string(got)) +
+    CHECK(st.ok() && got == v, "ParseInt(" + f + ") = " + (st.failed() ? st.error().message() : std::to_string(got)) +
                                ", wrote " + std::to_string(v));
   }
 }

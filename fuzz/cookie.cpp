@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   first.Set(content);
   Collector lines;
-  CHECK(!platform::ReadLines(first.path(), lines, chunk), story + ": ReadLines refused a regular file");
+  CHECK(platform::ReadLines(first.path(), lines, chunk).ok(), story + ": ReadLines refused a regular file");
   CHECK(lines.Joined() == content, story + ": ReadLines gave " + Escape(lines.Joined()));
 
   // Two files around paths that are passed over: missing, a directory, a device.

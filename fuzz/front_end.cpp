@@ -329,9 +329,9 @@ std::optional<std::string> SetValue(Parsed& p, const OptionModel& o, const std::
     reason = cli::ParseInt(value, v);
     stored = std::to_string(v);
   }
-  if (reason) {
+  if (reason.failed()) {
     return "invalid argument " + cli::Quote(value) + " for " + cli::Quote(DisplayNames(o)) +
-           " flag: " + reason->message();
+           " flag: " + reason.error().message();
   }
   p.values[o.name] = stored;
   p.given.insert(o.name);

@@ -130,11 +130,8 @@ std::vector<Option*> Command::InheritedListing() const {
   return out;
 }
 
-bool Command::HasVisibleOptions() const {
-  auto visible = [](const std::vector<Option*>& v) {
-    return std::any_of(v.begin(), v.end(), [](const Option* o) { return !o->hidden(); });
-  };
-  return visible(LocalListing()) || visible(InheritedListing());
+bool Command::HasOptions() const {
+  return !LocalListing().empty() || !InheritedListing().empty();
 }
 
 platform::Status NoArgs(const Command& cmd, const Args& args) {

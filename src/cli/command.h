@@ -93,8 +93,8 @@ class Command {
   // Options listed under "Flags:" and "Global Flags:", each in byte order of long name.
   std::vector<Option*> LocalListing() const;
   std::vector<Option*> InheritedListing() const;
-  // Whether any option, own or inherited, is not hidden.
-  bool HasVisibleOptions() const;
+  // Whether the command has any option, own or inherited.
+  bool HasOptions() const;
 
  private:
   void RecomputeNameWidth();

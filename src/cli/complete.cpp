@@ -17,10 +17,6 @@ std::string PlainList(const Args& words) {
   return out + "]";
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
-}
-
 bool LooksLikeOption(std::string_view arg) {
   return arg.size() >= 2 && arg[0] == '-' && (arg[1] != '-' || arg.size() >= 3);
 }
@@ -50,7 +46,7 @@ ValueCheck CheckOptionValue(const Command& cmd, const Args& args, const std::str
   if (!last.empty() && last[0] == '-') {
     const auto eq = last.find('=');
     if (eq == std::string::npos) return check;  // an option name is being typed
-    name = StartsWith(std::string_view(last).substr(0, eq), "--") ? last.substr(2, eq - 2)
+    name = std::string_view(last).substr(0, eq).starts_with("--") ? last.substr(2, eq - 2)
                                                                   : last.substr(eq - 1, 1);
     check.to_complete = last.substr(eq + 1);
     with_equal = true;
@@ -58,7 +54,7 @@ ValueCheck CheckOptionValue(const Command& cmd, const Args& args, const std::str
   if (name.empty() && !args.empty()) {
     const std::string& prev = args.back();
     if (LooksLikeOption(prev) && prev.find('=') == std::string::npos) {
-      name = StartsWith(prev, "--") ? prev.substr(2) : prev.substr(prev.size() - 1);
+      name = prev.starts_with("--") ? prev.substr(2) : prev.substr(prev.size() - 1);
       check.args.pop_back();
     }
   }
@@ -79,11 +75,11 @@ ValueCheck CheckOptionValue(const Command& cmd, const Args& args, const std::str
 void AddOptionCandidates(const std::vector<Option*>& options, std::string_view word,
                          std::vector<std::string>& out) {
   for (const Option* o : options) {
-    if (o->hidden() || o->changed()) continue;
+    if (o->changed()) continue;
     const std::string long_form = "--" + o->name();
-    if (StartsWith(long_form, word)) out.push_back(long_form + "\t" + o->help());
+    if (long_form.starts_with(word)) out.push_back(long_form + "\t" + o->help());
     const std::string short_form = "-" + o->shorthand();
-    if (!o->shorthand().empty() && StartsWith(short_form, word)) {
+    if (!o->shorthand().empty() && short_form.starts_with(word)) {
       out.push_back(short_form + "\t" + o->help());
     }
   }
@@ -98,6 +94,40 @@ bool GivenOwnOption(const Command& cmd) {
 
 bool Offered(const Command& parent, const Command& c) {
   return c.IsAvailable() || parent.help_command == &c;
+}
+
+// "name\tshort description" for each available subcommand of cmd (and its help
+// command), in name order, whose name begins with prefix.
+std::vector<std::string> SubcommandCandidates(const Command& cmd, std::string_view prefix) {
+  std::vector<std::string> out;
+  for (const Command* c : cmd.SortedChildren()) {
+    const std::string name = c->Name();
+    if (Offered(cmd, *c) && name.starts_with(prefix)) {
+      out.push_back(name + "\t" + c->short_desc);
+    }
+  }
+  return out;
+}
+
+// Whether cmd has an available subcommand or a help command among its children.
+bool OffersSubcommands(const Command& cmd) {
+  for (const Command* c : cmd.children()) {
+    if (Offered(cmd, *c)) return true;
+  }
+  return false;
+}
+
+bool IsHelpCommand(const Command& cmd) {
+  return cmd.parent() && cmd.parent()->help_command == &cmd;
+}
+
+// The words after "help" name a command: offer its subcommands.
+std::vector<std::string> HelpTopicCandidates(Command& root, const Args& args,
+                                             std::string_view to_complete, int& directive) {
+  directive = kDirectiveNoFileComp;
+  Selection sel = Select(root, args);
+  if (sel.error) return {};
+  return SubcommandCandidates(*sel.command, to_complete);
 }
 
 }  // namespace
@@ -120,9 +150,9 @@ CompletionAnswer Complete(Command& root, const Args& words) {
   bool after_terminator = false;
   if (!cmd.no_option_parsing) {
     ParsedArgs parsed;
-    if (auto err = ParseOptions(cmd, check.args, parsed)) {
+    if (auto err = ParseOptions(cmd, check.args, parsed); err.failed()) {
       a.error = "Error while parsing flags from args " + PlainList(check.args) + ": " +
-                err->message();
+                err.error().message();
       return a;
     }
     after_terminator = parsed.saw_terminator;
@@ -152,8 +182,13 @@ CompletionAnswer Complete(Command& root, const Args& words) {
       if (OffersSubcommands(cmd)) a.directive = kDirectiveNoFileComp;
     }
   }
-  if (!value_of && cmd.complete_args) {
-    std::vector<std::string> more = cmd.complete_args(cmd, args, word, a.directive);
+  if (!value_of) {
+    std::vector<std::string> more;
+    if (IsHelpCommand(cmd)) {
+      more = HelpTopicCandidates(root, args, word, a.directive);
+    } else if (cmd.complete_args) {
+      more = cmd.complete_args(cmd, args, word, a.directive);
+    }
     a.candidates.insert(a.candidates.end(), more.begin(), more.end());
   }
   return a;
@@ -179,25 +214,6 @@ std::string DirectiveNames(int directive) {
     out += b.name;
   }
   return out.empty() ? "default" : out;
-}
-
-std::vector<std::string> SubcommandCandidates(const Command& cmd, std::string_view prefix) {
-  std::vector<std::string> out;
-  for (const Command* c : cmd.SortedChildren()) {
-    const std::string name = c->Name();
-    if (Offered(cmd, *c) && name.compare(0, prefix.size(), prefix) == 0 &&
-        prefix.size() <= name.size()) {
-      out.push_back(name + "\t" + c->short_desc);
-    }
-  }
-  return out;
-}
-
-bool OffersSubcommands(const Command& cmd) {
-  for (const Command* c : cmd.children()) {
-    if (Offered(cmd, *c)) return true;
-  }
-  return false;
 }
 
 }  // namespace cli

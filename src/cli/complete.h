@@ -19,7 +19,6 @@ inline constexpr int kDirectiveNoFileComp = 4;
 inline constexpr int kDirectiveFilterFileExt = 8;
 inline constexpr int kDirectiveFilterDirs = 16;
 inline constexpr int kDirectiveKeepOrder = 32;
-inline constexpr int kDirectiveDefault = 0;
 
 // The names of the set bits joined by ", ", or "default" when none is set.
 std::string DirectiveNames(int directive);
@@ -35,12 +34,5 @@ struct CompletionAnswer {
 // empty) after the words before it, which name a command under root and may
 // hold options. Options among the words are parsed into that command.
 CompletionAnswer Complete(Command& root, const Args& words);
-
-// "name\tshort description" for each available subcommand of cmd (and its help
-// command), in name order, whose name begins with prefix.
-std::vector<std::string> SubcommandCandidates(const Command& cmd, std::string_view prefix);
-
-// Whether cmd has an available subcommand or a help command among its children.
-bool OffersSubcommands(const Command& cmd);
 
 }  // namespace cli

@@ -1,7 +1,5 @@
 #include "cli/complete_request.h"
 
-#include <fcntl.h>
-
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -12,7 +10,7 @@
 #include "cli/select.h"
 #include "cli/unicode.h"
 #include "platform/ascii.h"
-#include "platform/unique_fd.h"
+#include "platform/output.h"
 
 namespace cli {
 namespace {
@@ -36,7 +34,7 @@ bool DescriptionsWanted(const Command& self) {
   const char* value = std::getenv(DescriptionsVariable(root.Name()).c_str());
   if (!value || !*value) value = std::getenv(DescriptionsVariable(kSharedDescriptionsPrefix).c_str());
   bool on = true;
-  const bool is_truth_value = value && !ParseBool(value, on).has_value();
+  const bool is_truth_value = value && ParseBool(value, on).ok();
   return is_truth_value ? on : true;
 }
 
@@ -45,9 +43,8 @@ bool DescriptionsWanted(const Command& self) {
 void Debug(Io& io, const std::string& message) {
   const std::string line = "[Debug] " + message;
   if (const char* path = std::getenv("BASH_COMP_DEBUG_FILE"); path && *path) {
-    platform::UniqueFd fd(::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
     // A debugging aid: a file that cannot be written must not change the answer.
-    if (fd.valid()) (void)platform::FdOutput(fd.get(), path).Write(line);
+    (void)platform::AppendToFile(path, line, 0600);
   }
   (void)io.err.Write(line);
 }

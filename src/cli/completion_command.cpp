@@ -1,11 +1,12 @@
 #include "cli/completion_command.h"
 
-#include <array>
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "cli/complete.h"
+#include "cli/complete_request.h"
 #include "cli/embedded_scripts.h"
 #include "platform/ascii.h"
 
@@ -36,16 +37,30 @@ std::vector<std::string> NoCandidates(Command&, const Args&, std::string_view, i
   return {};
 }
 
-// Replaces every "%[1]s" in format with name.
-std::string Fill(std::string_view format, std::string_view name) {
-  constexpr std::string_view kMark = "%[1]s";
+struct Fill {
+  std::string_view placeholder;
+  std::string_view value;
+};
+
+// Fills every placeholder of text in one pass, so that a value which itself
+// looks like a placeholder is never filled again.
+std::string FillTemplate(std::string_view text, std::initializer_list<Fill> fills) {
   std::string out;
-  out.reserve(format.size() + 4 * name.size());
-  for (size_t at; (at = format.find(kMark)) != std::string_view::npos;) {
-    out.append(format.substr(0, at)).append(name);
-    format.remove_prefix(at + kMark.size());
+  out.reserve(text.size() + 256);
+  for (size_t at; (at = text.find('@')) != std::string_view::npos;) {
+    out.append(text.substr(0, at));
+    text.remove_prefix(at);
+    const Fill* fill = std::find_if(fills.begin(), fills.end(),
+                                    [&](const Fill& f) { return text.starts_with(f.placeholder); });
+    if (fill == fills.end()) {
+      out += '@';
+      text.remove_prefix(1);
+    } else {
+      out.append(fill->value);
+      text.remove_prefix(fill->placeholder.size());
+    }
   }
-  return out.append(format);
+  return out.append(text);
 }
 
 struct ShellEntry {
@@ -61,12 +76,12 @@ constexpr ShellEntry kShells[] = {
      "This script depends on the 'bash-completion' package.\n"
      "If it is not installed already, you can install it via your OS's package manager.\n\n"
      "To load completions in your current shell session:\n\n"
-     "\tsource <(%[1]s completion bash)\n\n"
+     "\tsource <(@PROGRAM@ completion bash)\n\n"
      "To load completions for every new session, execute once:\n\n"
      "#### Linux:\n\n"
-     "\t%[1]s completion bash > /etc/bash_completion.d/%[1]s\n\n"
+     "\t@PROGRAM@ completion bash > /etc/bash_completion.d/@PROGRAM@\n\n"
      "#### macOS:\n\n"
-     "\t%[1]s completion bash > $(brew --prefix)/etc/bash_completion.d/%[1]s\n\n"
+     "\t@PROGRAM@ completion bash > $(brew --prefix)/etc/bash_completion.d/@PROGRAM@\n\n"
      "You will need to start a new shell for this setup to take effect.\n"},
     {"zsh", Shell::Zsh, false,
      "Generate the autocompletion script for the zsh shell.\n\n"
@@ -74,24 +89,24 @@ constexpr ShellEntry kShells[] = {
      "to enable it.  You can execute the following once:\n\n"
      "\techo \"autoload -U compinit; compinit\" >> ~/.zshrc\n\n"
      "To load completions in your current shell session:\n\n"
-     "\tsource <(%[1]s completion zsh)\n\n"
+     "\tsource <(@PROGRAM@ completion zsh)\n\n"
      "To load completions for every new session, execute once:\n\n"
      "#### Linux:\n\n"
-     "\t%[1]s completion zsh > \"${fpath[1]}/_%[1]s\"\n\n"
+     "\t@PROGRAM@ completion zsh > \"${fpath[1]}/_@PROGRAM@\"\n\n"
      "#### macOS:\n\n"
-     "\t%[1]s completion zsh > $(brew --prefix)/share/zsh/site-functions/_%[1]s\n\n"
+     "\t@PROGRAM@ completion zsh > $(brew --prefix)/share/zsh/site-functions/_@PROGRAM@\n\n"
      "You will need to start a new shell for this setup to take effect.\n"},
     {"fish", Shell::Fish, false,
      "Generate the autocompletion script for the fish shell.\n\n"
      "To load completions in your current shell session:\n\n"
-     "\t%[1]s completion fish | source\n\n"
+     "\t@PROGRAM@ completion fish | source\n\n"
      "To load completions for every new session, execute once:\n\n"
-     "\t%[1]s completion fish > ~/.config/fish/completions/%[1]s.fish\n\n"
+     "\t@PROGRAM@ completion fish > ~/.config/fish/completions/@PROGRAM@.fish\n\n"
      "You will need to start a new shell for this setup to take effect.\n"},
     {"powershell", Shell::PowerShell, false,
      "Generate the autocompletion script for powershell.\n\n"
      "To load completions in your current shell session:\n\n"
-     "\t%[1]s completion powershell | Out-String | Invoke-Expression\n\n"
+     "\t@PROGRAM@ completion powershell | Out-String | Invoke-Expression\n\n"
      "To load completions for every new session, add the output of the above command\n"
      "to your powershell profile.\n"},
 };
@@ -100,7 +115,7 @@ Command& MakeShellCommand(Command& root, const ShellEntry& entry) {
   auto c = std::make_unique<Command>();
   c->use = entry.name;
   c->short_desc = std::string("Generate the autocompletion script for ") + entry.name;
-  c->long_desc = Fill(entry.long_desc, root.Name());
+  c->long_desc = FillTemplate(entry.long_desc, {{"@PROGRAM@", root.Name()}});
   c->no_options_in_use_line = entry.no_options_in_use_line;
   c->arg_rule = NoArgs;
   c->complete_args = NoCandidates;
@@ -117,40 +132,10 @@ Command& MakeShellCommand(Command& root, const ShellEntry& entry) {
 
 std::string ComposeCompletionScript(Shell shell, std::string_view program, bool descriptions) {
   const std::string ident = Identifier(program);
-  const std::array<std::pair<std::string_view, std::string_view>, 3> fills{{
-      {"@PROGRAM@", program},
-      {"@IDENT@", ident},
-      {"@REQUEST@", descriptions ? "__complete" : "__completeNoDesc"},
-  }};
-
-  // One pass over the template, so a name that itself looks like a
-  // placeholder is never filled again.
-  std::string_view text = TemplateFor(shell);
-  std::string script;
-  script.reserve(text.size() + 64 * program.size());
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t at = text.find('@', pos);
-    if (at == std::string_view::npos) {
-      script.append(text.substr(pos));
-      break;
-    }
-    script.append(text.substr(pos, at - pos));
-    bool filled = false;
-    for (const auto& [placeholder, value] : fills) {
-      if (text.substr(at).starts_with(placeholder)) {
-        script.append(value);
-        pos = at + placeholder.size();
-        filled = true;
-        break;
-      }
-    }
-    if (!filled) {
-      script += '@';
-      pos = at + 1;
-    }
-  }
-  return script;
+  return FillTemplate(TemplateFor(shell),
+                      {{"@PROGRAM@", program},
+                       {"@IDENT@", ident},
+                       {"@REQUEST@", descriptions ? kRequestName : kRequestNoDescName}});
 }
 
 void AttachCompletionCommand(Command& root) {
@@ -161,10 +146,10 @@ void AttachCompletionCommand(Command& root) {
   auto completion = std::make_unique<Command>();
   completion->use = "completion";
   completion->short_desc = "Generate the autocompletion script for the specified shell";
-  completion->long_desc = Fill(
-      "Generate the autocompletion script for %[1]s for the specified shell.\n"
+  completion->long_desc = FillTemplate(
+      "Generate the autocompletion script for @PROGRAM@ for the specified shell.\n"
       "See each sub-command's help for details on how to use the generated script.\n",
-      root.Name());
+      {{"@PROGRAM@", root.Name()}});
   completion->arg_rule = NoArgs;
   completion->complete_args = NoCandidates;
   Command& attached = root.Adopt(std::move(completion));

@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "cli/complete.h"
 #include "cli/quote.h"
 #include "cli/select.h"
 #include "cli/unicode.h"
 
 namespace cli {
 namespace {
-
-bool AnyVisible(const std::vector<Option*>& options) {
-  return std::any_of(options.begin(), options.end(), [](const Option* o) { return !o->hidden(); });
-}
 
 bool IsZeroDefault(const Option& o) {
   switch (o.kind()) {
@@ -47,15 +42,6 @@ platform::Status ShowHelpTopic(Command& self, const Args& args, Io& io) {
   return {};
 }
 
-// Offers the subcommands of the command that the words after "help" name.
-std::vector<std::string> CompleteHelpTopic(Command& self, const Args& args,
-                                           std::string_view to_complete, int& directive) {
-  directive = kDirectiveNoFileComp;
-  Selection sel = Select(self.Root(), args);
-  if (sel.error) return {};
-  return SubcommandCandidates(*sel.command, to_complete);
-}
-
 std::string ErrorLine(std::string_view message) {
   std::string line = "Error: ";
   line += message;
@@ -67,14 +53,11 @@ std::string ErrorLine(std::string_view message) {
 
 std::string OptionListing(const std::vector<Option*>& options) {
   std::size_t width = 0;
-  for (const Option* o : options) {
-    if (!o->hidden()) width = std::max(width, LeftPart(*o).size());
-  }
+  for (const Option* o : options) width = std::max(width, LeftPart(*o).size());
   std::string continuation(width + 4, ' ');
   continuation[0] = '\n';
   std::string out;
   for (const Option* o : options) {
-    if (o->hidden()) continue;
     const std::string left = LeftPart(*o);
     out += left;
     out.append(width - left.size() + 3, ' ');
@@ -97,7 +80,7 @@ std::string OptionListing(const std::vector<Option*>& options) {
 std::string UseLine(const Command& cmd) {
   std::string line = cmd.parent() ? cmd.parent()->Path() + " " + cmd.use : cmd.use;
   if (!cmd.no_options_in_use_line && line.find("[flags]") == std::string::npos &&
-      cmd.HasVisibleOptions()) {
+      cmd.HasOptions()) {
     line += " [flags]";
   }
   return line;
@@ -122,9 +105,9 @@ std::string UsageText(Command& cmd) {
     }
   }
   const std::vector<Option*> local = cmd.LocalListing();
-  if (AnyVisible(local)) out += "\n\nFlags:\n" + std::string(TrimRightSpace(OptionListing(local)));
+  if (!local.empty()) out += "\n\nFlags:\n" + std::string(TrimRightSpace(OptionListing(local)));
   const std::vector<Option*> inherited = cmd.InheritedListing();
-  if (AnyVisible(inherited)) {
+  if (!inherited.empty()) {
     out += "\n\nGlobal Flags:\n" + std::string(TrimRightSpace(OptionListing(inherited)));
   }
   if (subcommands) {
@@ -144,8 +127,6 @@ void PrintHelp(Command& cmd, Io& io) {
   if (cmd.action || !cmd.children().empty()) out += UsageText(cmd);
   (void)io.out.Write(out);  // a failed write of help is not reported
 }
-
-void PrintUsage(Command& cmd, Io& io) { (void)io.err.Write(UsageText(cmd)); }
 
 void AddHelpOption(Command& cmd) {
   if (cmd.FindOption("help")) return;
@@ -181,7 +162,6 @@ void AttachHelpCommand(Command& root) {
   help->long_desc = "Help provides help for any command in the application.\nSimply type " +
                     root.Name() + " help [path to command] for full details.";
   help->action = ShowHelpTopic;
-  help->complete_args = CompleteHelpTopic;
   Command& attached = root.Adopt(std::move(help));
   root.help_command = &attached;
   root.Attach(attached);

@@ -18,10 +18,7 @@ void PrintHelp(Command& cmd, Io& io);
 // The usage block: "Usage:" and the sections that apply, ending in one line break.
 std::string UsageText(Command& cmd);
 
-// The usage block on io.err.
-void PrintUsage(Command& cmd, Io& io);
-
-// The aligned listing of the options that are not hidden, in the order given.
+// The aligned listing of the options, in the order given.
 std::string OptionListing(const std::vector<Option*>& options);
 
 // The use line: "yulegrab getinput [flags]".
@@ -39,7 +36,7 @@ void ReportError(Io& io, Command& cmd, std::string_view message, bool selected);
 void ReportPlainError(Io& io, std::string_view message);
 
 // Attaches the built-in "help" command to root (made once, owned by root) when
-// root has subcommands.
+// root has subcommands. Complete() offers the help topics.
 void AttachHelpCommand(Command& root);
 
 }  // namespace cli

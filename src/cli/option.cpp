@@ -13,13 +13,13 @@ platform::Status Option::Set(std::string_view text) {
   switch (kind_) {
     case OptionKind::Bool: {
       bool v = false;
-      if (auto err = ParseBool(text, v)) return err;
+      if (auto err = ParseBool(text, v); err.failed()) return err;
       bool_ = v;
       break;
     }
     case OptionKind::Int: {
       int64_t v = 0;
-      if (auto err = ParseInt(text, v)) return err;
+      if (auto err = ParseInt(text, v); err.failed()) return err;
       int_ = v;
       break;
     }

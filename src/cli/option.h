@@ -24,8 +24,6 @@ class Option {
   const std::string& help() const { return help_; }
   // The default as text, fixed when the option is declared.
   const std::string& default_text() const { return default_text_; }
-  bool hidden() const { return hidden_; }
-  void set_hidden(bool hidden) { hidden_ = hidden; }
   // Whether the option appeared on the command line.
   bool changed() const { return changed_; }
 
@@ -47,7 +45,6 @@ class Option {
   OptionKind kind_;
   std::string help_;
   std::string default_text_;
-  bool hidden_ = false;
   bool changed_ = false;
   bool bool_ = false;
   int64_t int_ = 0;

@@ -12,9 +12,9 @@ using platform::Error;
 using platform::Status;
 
 Status SetValue(Option& option, std::string_view value) {
-  if (auto reason = option.Set(value)) {
+  if (auto reason = option.Set(value); reason.failed()) {
     return Error("invalid argument " + Quote(value) + " for " + Quote(option.DisplayNames()) +
-                 " flag: " + reason->message());
+                 " flag: " + reason.error().message());
   }
   return {};
 }
@@ -55,7 +55,7 @@ Status ParseShort(Command& cmd, const Args& args, size_t& i) {
     const size_t after = letter.size();  // where the characters after the letter start
     if (rest.size() > after + 1 && rest[after] == '=') return SetValue(*option, rest.substr(after + 1));
     if (option->kind() == OptionKind::Bool) {
-      if (auto err = SetValue(*option, "true")) return err;
+      if (auto err = SetValue(*option, "true"); err.failed()) return err;
       continue;
     }
     if (rest.size() > after) return SetValue(*option, rest.substr(after));
@@ -83,7 +83,7 @@ Status ParseOptions(Command& cmd, const Args& args, ParsedArgs& out) {
       return {};
     }
     Status err = arg[1] == '-' ? ParseLong(cmd, args, i) : ParseShort(cmd, args, i);
-    if (err) return err;
+    if (err.failed()) return err;
   }
   return {};
 }

@@ -25,8 +25,8 @@ int Run(Command& root, const Args& words, Io& io) {
   Args positional = sel.args;
   if (!cmd.no_option_parsing) {
     ParsedArgs parsed;
-    if (auto err = ParseOptions(cmd, sel.args, parsed)) {
-      ReportError(io, cmd, err->message(), true);
+    if (auto err = ParseOptions(cmd, sel.args, parsed); err.failed()) {
+      ReportError(io, cmd, err.error().message(), true);
       return 1;
     }
     positional = std::move(parsed.positional);
@@ -39,16 +39,16 @@ int Run(Command& root, const Args& words, Io& io) {
   for (const Hook& hook : root.startup_hooks) hook();
 
   if (cmd.arg_rule) {
-    if (platform::Status err = cmd.arg_rule(cmd, positional)) {
-      ReportError(io, cmd, err->message(), true);
+    if (platform::Status err = cmd.arg_rule(cmd, positional); err.failed()) {
+      ReportError(io, cmd, err.error().message(), true);
       return 1;
     }
   }
-  if (platform::Status err = cmd.action(cmd, positional, io)) {
+  if (platform::Status err = cmd.action(cmd, positional, io); err.failed()) {
     if (cmd.failure_without_usage) {
-      ReportPlainError(io, err->message());
+      ReportPlainError(io, err.error().message());
     } else {
-      ReportError(io, cmd, err->message(), true);
+      ReportError(io, cmd, err.error().message(), true);
     }
     return 1;
   }

@@ -3,29 +3,10 @@
 #include "platform/utf8.h"
 
 namespace cli {
-namespace {
 
 using platform::DecodedRune;
+using platform::DecodeLastRune;
 using platform::DecodeRune;
-
-constexpr DecodedRune kInvalid{U'\uFFFD', 1, false};
-
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// The last rune of text (which must not be empty), decoded with the same
-// strictness as DecodeRune: a tail that is not one whole valid sequence
-// counts as a single invalid byte.
-DecodedRune DecodeLastRune(std::string_view text) {
-  std::size_t end = text.size();
-  std::size_t start = end - 1;
-  std::size_t limit = end >= 4 ? end - 4 : 0;
-  while (start > limit && IsContinuation(static_cast<unsigned char>(text[start]))) --start;
-  DecodedRune d = DecodeRune(text.substr(start));
-  if (!d.valid || start + d.width != end) return kInvalid;
-  return d;
-}
-
-}  // namespace
 
 bool IsSpace(char32_t r) {
   switch (r) {

@@ -43,8 +43,8 @@ platform::Status FetchDay(const FetchKind& kind, cli::Command& cmd) {
     return platform::Error(std::string(kind.refusal));
   }
 
-  if (platform::Status s = platform::MakeDirectories(dir, kDirectoryMode)) {
-    return platform::Error::Wrap("error creating directory: ", std::move(*s));
+  if (platform::Status s = platform::MakeDirectories(dir, kDirectoryMode); s.failed()) {
+    return platform::Error::Wrap("error creating directory: ", std::move(s).error());
   }
 
   const std::string address = helpers::GetDayUrl(year, day) + std::string(kind.address_suffix);
@@ -56,11 +56,11 @@ platform::Status FetchDay(const FetchKind& kind, cli::Command& cmd) {
   // goes to whoever answers for the host. The user's stored settings stay.
   if (platform::Status s = platform::RunCaptured(
           "elinks", {"-eval", "set connection.ssl.cert_verify = 1",
-                     std::string(kind.elinks_option), address}, &page)) {
+                     std::string(kind.elinks_option), address}, &page); s.failed()) {
     return s;
   }
   // A refusal stored as the material would also block the retry.
-  if (platform::Status s = helpers::CheckSiteAnswer(page.view(), year, day)) return s;
+  if (platform::Status s = helpers::CheckSiteAnswer(page.view(), year, day); s.failed()) return s;
   return platform::ReplaceFile(file, page.view(), kFileMode);
 }
 

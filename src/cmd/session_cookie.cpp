@@ -119,7 +119,7 @@ std::optional<std::string> FindSessionCookie(const std::vector<std::string>& pat
     SessionCookieMatcher matcher(host);
     // Files are skipped silently; one that fails part way counts as unreadable:
     // none of its lines count.
-    if (!platform::ReadLines(path, matcher, chunk_size) && matcher.token()) {
+    if (platform::ReadLines(path, matcher, chunk_size).ok() && matcher.token()) {
       token = matcher.token();
     }
   }

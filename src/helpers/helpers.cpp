@@ -1,23 +1,38 @@
 #include "helpers/helpers.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "helpers/site.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/output.h"
 #include "platform/working_dir.h"
 
 namespace helpers {
+namespace {
+
+// The root search is the one place that ends the process itself: one
+// "Error:" line on standard error, status 1, no usage text.
+[[noreturn]] void Fail(const std::string& message) {
+  // Nothing is left to tell if standard error fails too.
+  (void)platform::FdOutput(STDERR_FILENO, "/dev/stderr").Write("Error: " + message + "\n");
+  std::exit(1);
+}
+
+}  // namespace
 
 std::string FindAocRootDirectory() {
   for (;;) {
     std::string dir;
-    if (auto err = platform::WorkingDirectory(dir)) platform::Fail(err->message());
+    if (platform::Status s = platform::WorkingDirectory(dir); s.failed()) Fail(s.error().message());
     // The file-system root itself is never a workspace.
-    if (dir == "/" || platform::AtFileSystemRoot()) platform::Fail("did not find go.mod file");
+    if (dir == "/" || platform::AtFileSystemRoot()) Fail("did not find go.mod file");
     // Anything but a missing entry counts as found, even a failed query.
     if (!platform::IsMissing("go.mod")) return dir;
-    if (platform::Status s = platform::ChangeDirectory("..")) platform::Fail(s->message());
+    if (platform::Status s = platform::ChangeDirectory(".."); s.failed()) Fail(s.error().message());
   }
 }
 

@@ -186,8 +186,8 @@ Status CaptureOutput(const std::string& path, const std::vector<std::string>& ar
   UniqueFd null_in = AboveStdio(UniqueFd(::open("/dev/null", O_RDONLY | O_CLOEXEC)));
   if (!null_in.valid()) return Error(SystemErrorMessage("open", "/dev/null", errno));
   Pipe out, err;
-  if (Status s = MakePipe(&out)) return s;
-  if (Status s = MakePipe(&err)) return s;
+  if (Status s = MakePipe(&out); s.failed()) return s;
+  if (Status s = MakePipe(&err); s.failed()) return s;
   // A larger pipe means far fewer wake-ups for a large output; the default
   // size is kept when the system refuses.
   (void)::fcntl(out.read_end.get(), F_SETPIPE_SZ, 1 << 20);
@@ -233,7 +233,7 @@ Status CaptureOutput(const std::string& path, const std::vector<std::string>& ar
 Status RunCaptured(std::string_view name, const std::vector<std::string>& args,
                    ByteBuffer* output) {
   std::string path;
-  if (Status s = LookPath(name, &path)) return s;
+  if (Status s = LookPath(name, &path); s.failed()) return s;
   std::vector<std::string> argv;
   argv.reserve(args.size() + 1);
   argv.emplace_back(name);

@@ -27,24 +27,19 @@ class Error {
   std::shared_ptr<const Error> cause_;
 };
 
-// Status is success or an Error; it reads like an optional Error, true when
-// it holds one. It may not be dropped: a caller either handles the failure or
-// says in a (void) cast why there is nothing to do.
+// Status is success or an Error. It may not be dropped: a caller either
+// handles the failure or says in a (void) cast why there is nothing to do.
 class [[nodiscard]] Status {
  public:
   Status() = default;  // success
-  Status(std::nullopt_t) {}
   Status(Error error) : error_(std::move(error)) {}
 
-  explicit operator bool() const { return error_.has_value(); }
-  bool has_value() const { return error_.has_value(); }
+  bool ok() const { return !error_.has_value(); }
+  bool failed() const { return error_.has_value(); }
 
-  const Error& operator*() const& { return *error_; }
-  Error& operator*() & { return *error_; }
-  Error&& operator*() && { return std::move(*error_); }
-  const Error* operator->() const { return &*error_; }
-  Error* operator->() { return &*error_; }
-  friend bool operator==(const Status& s, std::nullopt_t) { return !s.error_; }
+  // Only for a failed status.
+  const Error& error() const& { return *error_; }
+  Error&& error() && { return std::move(*error_); }
 
  private:
   std::optional<Error> error_;

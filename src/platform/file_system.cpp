@@ -175,7 +175,7 @@ Status MakeDirectories(const std::string& path, mode_t mode) {
   size_t start = end;
   while (start > 0 && path[start - 1] != '/') --start;
   if (start > 1) {
-    if (Status s = MakeDirectories(path.substr(0, start - 1), mode)) return s;
+    if (Status s = MakeDirectories(path.substr(0, start - 1), mode); s.failed()) return s;
   }
   if (::mkdir(path.c_str(), mode) != 0) {
     const int err = errno;

@@ -68,6 +68,16 @@ DecodedRune DecodeRune(std::string_view text) {
   return {r, width, true};
 }
 
+DecodedRune DecodeLastRune(std::string_view text) {
+  const std::size_t end = text.size();
+  const std::size_t limit = end >= 4 ? end - 4 : 0;
+  std::size_t start = end - 1;
+  while (start > limit && IsContinuation(static_cast<unsigned char>(text[start]))) --start;
+  const DecodedRune d = DecodeRune(text.substr(start));
+  if (!d.valid || start + d.width != end) return kInvalid;
+  return d;
+}
+
 bool IsPrint(char32_t r) {
   if (r < 0x80) return r >= 0x20 && r < 0x7F;
   // The first range whose last code point is not below r is the only candidate.

@@ -15,6 +15,11 @@ struct DecodedRune {
 // Overlong forms, surrogates and values above U+10FFFF are invalid.
 DecodedRune DecodeRune(std::string_view text);
 
+// Decodes the UTF-8 sequence at the end of text (which must not be empty), as
+// strictly as DecodeRune: a tail that is not one whole valid sequence counts as
+// a single invalid byte.
+DecodedRune DecodeLastRune(std::string_view text);
+
 // Letters, marks, numbers, punctuation, symbols and the ASCII space.
 bool IsPrint(char32_t r);
 

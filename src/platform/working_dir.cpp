@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/output.h"
 #include "platform/sys_error.h"
 
 namespace platform {
@@ -51,12 +50,6 @@ Status ChangeDirectory(const std::string& path) {
 bool AtFileSystemRoot() {
   struct stat dot, root;
   return stat(".", &dot) == 0 && stat("/", &root) == 0 && SameFile(dot, root);
-}
-
-void Fail(const std::string& message) {
-  // Nothing is left to tell if standard error fails too.
-  (void)FdOutput(STDERR_FILENO, "/dev/stderr").Write("Error: " + message + "\n");
-  std::exit(1);
 }
 
 }  // namespace platform

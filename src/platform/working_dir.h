@@ -16,7 +16,4 @@ Status ChangeDirectory(const std::string& path);
 // Whether the working directory is the file-system root, however it is written.
 bool AtFileSystemRoot();
 
-// Ends the process with one "Error: <message>" line on standard error and status 1.
-[[noreturn]] void Fail(const std::string& message);
-
 }  // namespace platform

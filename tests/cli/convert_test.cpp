@@ -22,7 +22,7 @@ TEST(ParseBoolTest, AcceptsTheFixedSpellingsOnly) {
   for (const Case& c : good) {
     SCOPED_TRACE(std::string(c.text));
     bool out = !c.value;
-    EXPECT_FALSE(ParseBool(c.text, out).has_value());
+    EXPECT_FALSE(ParseBool(c.text, out).failed());
     EXPECT_EQ(out, c.value);
   }
   const struct {
@@ -40,8 +40,8 @@ TEST(ParseBoolTest, AcceptsTheFixedSpellingsOnly) {
   for (const auto& c : bad) {
     bool out = false;
     const platform::Status s = ParseBool(c.text, out);
-    ASSERT_TRUE(s.has_value()) << c.text;
-    EXPECT_EQ(s->message(), c.message);
+    ASSERT_TRUE(s.failed()) << c.text;
+    EXPECT_EQ(s.error().message(), c.message);
   }
 }
 
@@ -77,7 +77,7 @@ TEST(ParseIntTest, ParsesEveryBaseWithUnderscores) {
     SCOPED_TRACE(std::string(c.text));
     int64_t out = 42;
     const platform::Status s = ParseInt(c.text, out);
-    EXPECT_FALSE(s.has_value()) << s->message();
+    EXPECT_FALSE(s.failed()) << s.error().message();
     EXPECT_EQ(out, c.value);
   }
 }
@@ -130,8 +130,8 @@ TEST(ParseIntTest, ReportsSyntaxAndRangeErrors) {
   for (const Case& c : cases) {
     int64_t out = 0;
     const platform::Status s = ParseInt(c.text, out);
-    ASSERT_TRUE(s.has_value()) << c.text;
-    EXPECT_EQ(s->message(), c.message);
+    ASSERT_TRUE(s.failed()) << c.text;
+    EXPECT_EQ(s.error().message(), c.message);
   }
 }
 

@@ -109,7 +109,7 @@ TEST(CaptureOutputTest, LeaksNoDescriptorsIntoTheChildOrHere) {
     ++pos;
   }
   EXPECT_EQ(seen, inherited) << out;
-  ASSERT_NE(Sh("exit 1", &captured), std::nullopt);
+  ASSERT_TRUE(Sh("exit 1", &captured).failed());
   EXPECT_EQ(OpenFds(), before);
 }
 
@@ -133,10 +133,10 @@ TEST(CaptureOutputTest, ReportsHowTheChildEnded) {
     SCOPED_TRACE(c.script);
     platform::ByteBuffer out;
     platform::Status s = Sh(c.script, &out);
-    ASSERT_TRUE(s.has_value());
-    EXPECT_EQ(s->message(), c.want);
+    ASSERT_TRUE(s.failed());
+    EXPECT_EQ(s.error().message(), c.want);
     EXPECT_EQ(out.size(), 0u) << "nothing is handed over from a failed run";
-    EXPECT_EQ(s->cause(), nullptr);
+    EXPECT_EQ(s.error().cause(), nullptr);
   }
   ExpectNoChildren();
 }
@@ -155,8 +155,8 @@ TEST(CaptureOutputTest, ReportsACoreDump) {
   TempDir tmp;
   platform::ByteBuffer out;
   platform::Status s = Sh("cd \"$1\" && ulimit -c unlimited && kill -SEGV $$", &out, {tmp.path()});
-  ASSERT_TRUE(s.has_value());
-  EXPECT_EQ(s->message(), "signal: segmentation fault (core dumped)");
+  ASSERT_TRUE(s.failed());
+  EXPECT_EQ(s.error().message(), "signal: segmentation fault (core dumped)");
 }
 
 TEST(CaptureOutputTest, ReportsAStartTheSystemRefuses) {
@@ -174,8 +174,8 @@ TEST(CaptureOutputTest, ReportsAStartTheSystemRefuses) {
   for (const Case& c : cases) {
     platform::ByteBuffer out;
     platform::Status s = platform::CaptureOutput(c.path, {"x"}, &out);
-    ASSERT_TRUE(s.has_value()) << c.path;
-    EXPECT_EQ(s->message(), c.want);
+    ASSERT_TRUE(s.failed()) << c.path;
+    EXPECT_EQ(s.error().message(), c.want);
     EXPECT_EQ(out.size(), 0u) << "nothing is handed over from a failed run";
   }
   ExpectNoChildren();
@@ -226,8 +226,8 @@ TEST(RunCapturedTest, FindsTheProgramOnPathAndPassesItsName) {
   setenv("PATH", saved_path.c_str(), 1);
   ASSERT_EQ(StatusText(found), "ok");
   EXPECT_EQ(out.view(), "-dump|https://x/1|");
-  ASSERT_TRUE(missing.has_value());
-  EXPECT_EQ(missing->message(),
+  ASSERT_TRUE(missing.failed());
+  EXPECT_EQ(missing.error().message(),
             "exec: \"no-such-tool-here\": executable file not found in $PATH");
 }
 

@@ -91,7 +91,7 @@ TEST(ReadLines, PassesOverWhatIsNotARegularFile) {
   const auto start = std::chrono::steady_clock::now();
   for (const auto& path : paths) {
     Collector sink(platform::kLineChunkSize);
-    EXPECT_TRUE(platform::ReadLines(path, sink).has_value()) << path;
+    EXPECT_TRUE(platform::ReadLines(path, sink).failed()) << path;
     EXPECT_TRUE(sink.lines.empty()) << path;
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));

@@ -77,8 +77,8 @@ TEST_F(LookPathTest, FirstExecutableRegularFileDecides) {
     std::string found = "unchanged";
     platform::Status s = platform::LookPath("elinks", c.path_list.c_str(), &found);
     if (c.want_path.empty()) {
-      ASSERT_TRUE(s.has_value());
-      EXPECT_EQ(s->message(), c.want_error);
+      ASSERT_TRUE(s.failed());
+      EXPECT_EQ(s.error().message(), c.want_error);
       EXPECT_EQ(found, "unchanged");
     } else {
       ASSERT_EQ(testsupport::StatusText(s), "ok");
@@ -90,8 +90,8 @@ TEST_F(LookPathTest, FirstExecutableRegularFileDecides) {
 TEST_F(LookPathTest, UnsetPathFindsNothing) {
   std::string found;
   platform::Status s = platform::LookPath("elinks", nullptr, &found);
-  ASSERT_TRUE(s.has_value());
-  EXPECT_EQ(s->message(), "exec: \"elinks\": executable file not found in $PATH");
+  ASSERT_TRUE(s.failed());
+  EXPECT_EQ(s.error().message(), "exec: \"elinks\": executable file not found in $PATH");
 }
 
 TEST_F(LookPathTest, NameWithSlashIsCheckedAsItIs) {
@@ -100,21 +100,21 @@ TEST_F(LookPathTest, NameWithSlashIsCheckedAsItIs) {
   EXPECT_EQ(found, D("good/elinks"));
 
   platform::Status s = platform::LookPath(D("none/elinks"), D("good").c_str(), &found);
-  ASSERT_TRUE(s.has_value());
-  EXPECT_EQ(s->message(), "exec: \"" + D("none/elinks") + "\": stat " + D("none/elinks") +
+  ASSERT_TRUE(s.failed());
+  EXPECT_EQ(s.error().message(), "exec: \"" + D("none/elinks") + "\": stat " + D("none/elinks") +
                               ": no such file or directory");
 }
 
 TEST_F(LookPathTest, NameIsQuotedWithEscapes) {
   std::string found;
   platform::Status s = platform::LookPath("a\"b\\c\n\x01", D("empty").c_str(), &found);
-  ASSERT_TRUE(s.has_value());
-  EXPECT_EQ(s->message(), "exec: \"a\\\"b\\\\c\\n\\x01\": executable file not found in $PATH");
+  ASSERT_TRUE(s.failed());
+  EXPECT_EQ(s.error().message(), "exec: \"a\\\"b\\\\c\\n\\x01\": executable file not found in $PATH");
   // The same quoting as every other message: printable characters stay, bytes
   // that are not valid UTF-8 and unprintable characters are escaped.
   s = platform::LookPath("caf\xc3\xa9\xff\xc2\xa0", D("empty").c_str(), &found);
-  ASSERT_TRUE(s.has_value());
-  EXPECT_EQ(s->message(), "exec: \"caf\xc3\xa9\\xff\\u00a0\": executable file not found in $PATH");
+  ASSERT_TRUE(s.failed());
+  EXPECT_EQ(s.error().message(), "exec: \"caf\xc3\xa9\\xff\\u00a0\": executable file not found in $PATH");
 }
 
 }  // namespace

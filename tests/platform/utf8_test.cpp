@@ -16,6 +16,12 @@ struct DecodeCase {
   bool valid;
 };
 
+void ExpectDecoded(const DecodedRune& d, const DecodeCase& c) {
+  EXPECT_EQ(static_cast<uint32_t>(d.rune), static_cast<uint32_t>(c.rune));
+  EXPECT_EQ(d.width, c.width);
+  EXPECT_EQ(d.valid, c.valid);
+}
+
 TEST(DecodeRuneTest, AcceptsOnlyStrictUtf8) {
   const DecodeCase cases[] = {
       {"a", U'a', 1, true},
@@ -62,10 +68,7 @@ TEST(DecodeRuneTest, AcceptsOnlyStrictUtf8) {
   };
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
-    const DecodedRune d = DecodeRune(c.bytes);
-    EXPECT_EQ(static_cast<uint32_t>(d.rune), static_cast<uint32_t>(c.rune));
-    EXPECT_EQ(d.width, c.width);
-    EXPECT_EQ(d.valid, c.valid);
+    ExpectDecoded(DecodeRune(c.bytes), c);
     // A view that cuts a valid sequence short is invalid, even though the
     // missing bytes follow it in memory.
     if (c.valid) {
@@ -75,6 +78,26 @@ TEST(DecodeRuneTest, AcceptsOnlyStrictUtf8) {
         EXPECT_EQ(cut.width, 1u) << n;
       }
     }
+  }
+}
+
+TEST(DecodeLastRuneTest, TakesOnlyOneWholeValidTail) {
+  const DecodeCase cases[] = {
+      {"a", U'a', 1, true},
+      {"abc", U'c', 1, true},
+      {"a\xc3\xa9", 0xE9, 2, true},
+      {"\xe2\x80\xa8", 0x2028, 3, true},
+      {"x\xf0\x9f\x98\x80", 0x1F600, 4, true},
+      {"\x80", 0xFFFD, 1, false},
+      {"\xe2\x80", 0xFFFD, 1, false},                // cut short
+      {"\xc3\xa9\x80", 0xFFFD, 1, false},            // a stray continuation after a rune
+      {"\xf0\x9f\x98\x80\x80", 0xFFFD, 1, false},  // five bytes are no sequence
+      {"\xc0\x80", 0xFFFD, 1, false},                // overlong
+      {"\xed\xa0\x80", 0xFFFD, 1, false},            // surrogate
+  };
+  for (const DecodeCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    ExpectDecoded(DecodeLastRune(c.bytes), c);
   }
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Lints the completion scripts that `yulegrab completion SHELL` writes: shellcheck for
-# bash, `zsh -n`, `fish --no-execute`. PowerShell cannot run here, so its script is
-# checked as text for what it must do. Also checks that the binary writes exactly its
+# bash, `zsh -n`, `fish --no-execute`. pwsh may be missing (completion_powershell.sh runs
+# the script where it is), so the PowerShell script is also checked as text. Also checks that the binary writes exactly its
 # template filled for the program, the same text the other tests build for fakeprog.
 
 # shellcheck source=tests/shell/completion_lib.bash

@@ -29,9 +29,10 @@ for mode in sourced fpath; do
             echo "source <(yulegrab completion zsh)"
             echo "source '$work/fake.zsh'"
         fi
-        # ^X^B writes the line being edited to a file, which also tells the driver
-        # that everything typed before it has been handled.
-        echo "dump-buffer() { print -r -- \"\$BUFFER\" >'$work/buffer.tmp' && command mv '$work/buffer.tmp' '$work/buffer' }"
+        # ^X^B writes the line being edited to a file, then prints a marker on the
+        # terminal: everything the session printed for the keys before it, the
+        # list included, comes before the marker.
+        echo "dump-buffer() { print -r -- \"\$BUFFER\" >'$work/buffer'; print -rn -- '[synced]' }"
         echo "zle -N dump-buffer"
         echo "bindkey '^X^B' dump-buffer"
     } >"$work/zshrc.$mode"
@@ -39,10 +40,12 @@ done
 
 cat >"$work/driver.zsh" <<'EOF'
 zmodload zsh/zpty || exit 77
+zmodload zsh/zselect || exit 77
 setopt extendedglob
 work=$1
 failures=0
-typeset -g raw buffer alltext
+marker='[synced]'
+typeset -g raw buffer alltext pty
 typeset -ga entries
 
 check() {
@@ -55,37 +58,22 @@ check() {
     fi
 }
 
-drain() {
-    local chunk idle=0
+# keys KEYS: types them and ^X^B, then reads what the session prints up to the
+# marker of ^X^B; leaves that in $raw and the line in $buffer.
+keys() {
+    zpty -w -n z "$1"$'\C-x\C-b'
+    local chunk
     raw=
-    while (( idle < 4 )); do
-        if zpty -r -t z chunk; then
-            raw+=$chunk
-            idle=0
-        else
-            (( idle++ ))
-            sleep 0.05
+    until [[ $raw == *"$marker"* ]]; do
+        if ! zselect -t 2000 -r $pty; then
+            print -r -- "FAIL the session did not answer after ${(q+)1}"
+            print -r -- "     it printed: ${(q+)raw}"
+            exit 1
         fi
+        while zpty -r -t z chunk; do raw+=$chunk; done
     done
     alltext+=$raw
-}
-
-# keys KEYS: types them, then waits until the session has written its line.
-keys() {
-    rm -f $work/buffer
-    zpty -w -n z "$1"$'\C-x\C-b'
-    local n
-    for (( n = 0; n < 400; n++ )); do
-        [[ -e $work/buffer ]] && break
-        sleep 0.05
-    done
-    if [[ ! -e $work/buffer ]]; then
-        print -r -- "FAIL the session did not answer after ${(q+)1}"
-        drain
-        print -r -- "     it printed: ${(q+)raw}"
-        exit 1
-    fi
-    drain
+    raw=${raw%%"$marker"*}
     buffer=$(<$work/buffer)
 }
 
@@ -133,6 +121,7 @@ answer() {
 
 start() {
     zpty -b z zsh -f -i
+    pty=$REPLY
     keys "source $work/zshrc.$1"$'\n'
 }
 

@@ -1,28 +1,20 @@
 #!/usr/bin/env bash
 # Builds the Debian package the way a release is built (a Release build of its own
-# in build/package, then `cpack -G DEB`), runs lintian on it, unpacks it into a
+# under the test's build directory, then `cpack -G DEB`, with no SOURCE_DATE_EPOCH),
+# checks its metadata and contents with dpkg-deb and lintian, unpacks it into a
 # throw-away root and uses it from there as a user would: a login bash with
 # bash-completion and a zsh with compinit complete `yulegrab get` from the
 # installed scripts alone, and man finds and renders the page. Also checks the
-# upstream layout that `cmake --install` gives.
+# upstream layout that `cmake --install` gives, and that a plain configure
+# without GoogleTest succeeds with the tests off. Installs nothing.
 set -uo pipefail
 
 # shellcheck source=tests/shell/checks.bash
 source "$(dirname "${BASH_SOURCE[0]}")/checks.bash"
 need dpkg-deb cpack python3
-if ! command -v lintian >/dev/null; then
-    if [[ $(id -u) -eq 0 ]] && command -v apt-get >/dev/null; then
-        echo "Installing lintian"
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends lintian \
-            >/dev/null || { echo "SKIP: lintian could not be installed"; exit 77; }
-    else
-        echo "SKIP: lintian is not installed (apt-get install lintian)"
-        exit 77
-    fi
-fi
 
 src=${YULEGRAB_SOURCE_DIR:?YULEGRAB_SOURCE_DIR must name the source tree}
-build=$src/build/package
+build=${YULEGRAB_BUILD_DIR:?YULEGRAB_BUILD_DIR must name the build directory of the tests}/package-test
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -45,6 +37,7 @@ deb=$build/yulegrab_${version}_${arch}.deb
 
 start=$SECONDS
 {
+    unset SOURCE_DATE_EPOCH
     cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
         -DYULEGRAB_TESTS=OFF &&
         cmake --build "$build" -j "$(nproc)" &&
@@ -55,10 +48,14 @@ echo "ok   built $(basename "$deb") in $((SECONDS - start)) s"
 check "cpack wrote exactly yulegrab_<version>_<arch>.deb" "$deb" "$(ls "$build"/*.deb)"
 
 # lintian: no errors and no warnings (informational tags are listed, not fatal).
-lintian --fail-on error,warning --display-info "$deb" >"$work/lintian" 2>&1
-lintian_status=$?
-grep -v 'running with root privileges' "$work/lintian" | sed 's/^/     lintian: /'
-check "lintian reports no error or warning" 0 "$lintian_status"
+if command -v lintian >/dev/null; then
+    lintian --fail-on error,warning --display-info "$deb" >"$work/lintian" 2>&1
+    lintian_status=$?
+    grep -v 'running with root privileges' "$work/lintian" | sed 's/^/     lintian: /'
+    check "lintian reports no error or warning" 0 "$lintian_status"
+else
+    echo "SKIP lintian is not installed: no lintian check"
+fi
 
 check "control fields" \
     "yulegrab|$version|$arch|utils|optional" \
@@ -69,9 +66,28 @@ depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends =~ (^|, )libc6( |,|$) ]] || fail "Depends lacks libc6: $depends"
 echo "ok   depends on elinks, ca-certificates and libc6 ($depends)"
 
+# Without SOURCE_DATE_EPOCH the date of the newest changelog entry stamps every
+# member of both archives and the manual page, so that two builds of one source
+# give the same package.
+changelog_date=$(sed -n 's/^ -- .*>  //p' "$src/packaging/changelog" | head -n 1)
+epoch=$(date -u -d "$changelog_date" +%s)
+times() {
+    tar -tv --full-time --utc | awk '{print $4 " " $5}' | sort -u
+}
+check "the data members carry the changelog's date" "$(date -u -d "@$epoch" '+%F %T')" \
+    "$(dpkg-deb --fsys-tarfile "$deb" | times)"
+check "the control members carry the changelog's date" "$(date -u -d "@$epoch" '+%F %T')" \
+    "$(dpkg-deb --ctrl-tarfile "$deb" | times)"
+
+# Owners and modes as Debian wants them: all root's, the program 0755, the six
+# data files 0644, the thirteen directories 0755.
+check "owners and modes of the package's entries" "-rw-r--r-- root/root 6
+-rwxr-xr-x root/root 1
+drwxr-xr-x root/root 13" "$(dpkg-deb -c "$deb" | awk '{print $1, $2}' | sort | uniq -c | awk '{print $2, $3, $1}')"
+
 # The package's files, unpacked into a root of their own.
 root=$work/root
-dpkg -x "$deb" "$root" || fail "dpkg -x"
+dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x"
 check "files in the package" "$(
     cat <<'EOF'
 usr/bin/yulegrab
@@ -83,12 +99,25 @@ usr/share/man/man1/yulegrab.1.gz
 usr/share/zsh/vendor-completions/_yulegrab
 EOF
 )" "$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)"
+# same_script NAME SHELL FILE PROGRAM: FILE holds exactly, byte for byte, what
+# `PROGRAM completion SHELL` writes.
+same_script() {
+    if cmp -s <("$4" completion "$2") "$3"; then
+        echo "ok   $1"
+    else
+        echo "FAIL $1"
+        diff <("$4" completion "$2") "$3" | sed 's/^/     /'
+        failures=$((failures + 1))
+    fi
+}
 for shell_file in bash:usr/share/bash-completion/completions/yulegrab \
     zsh:usr/share/zsh/vendor-completions/_yulegrab \
     fish:usr/share/fish/vendor_completions.d/yulegrab.fish; do
-    check "the installed ${shell_file%%:*} script is what the installed program writes" \
-        "$("$root/usr/bin/yulegrab" completion "${shell_file%%:*}")" "$(cat "$root/${shell_file#*:}")"
+    same_script "the packaged ${shell_file%%:*} script is what the packaged program writes" \
+        "${shell_file%%:*}" "$root/${shell_file#*:}" "$root/usr/bin/yulegrab"
 done
+check "the page is dated by the changelog" "$(date -u -d "@$epoch" +%F)" \
+    "$(zcat "$root/usr/share/man/man1/yulegrab.1.gz" | sed -n 's/^\.TH [^ ]* [^ ]* "\([^"]*\)".*/\1/p')"
 check "Debian's zsh searches the directory that holds _yulegrab" \
     "/usr/share/zsh/vendor-completions" \
     "$(zsh -fc 'print -l $fpath' 2>/dev/null | grep -x /usr/share/zsh/vendor-completions)"
@@ -203,6 +232,19 @@ share/zsh/site-functions/_yulegrab
 EOF
 )" "$(cd "$work/prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)"
 check "the installed program runs" 0 "$("$work/prefix/bin/yulegrab" --help >/dev/null; echo $?)"
+for shell_file in bash:share/bash-completion/completions/yulegrab \
+    zsh:share/zsh/site-functions/_yulegrab \
+    fish:share/fish/vendor_completions.d/yulegrab.fish; do
+    same_script "the installed ${shell_file%%:*} script is what the installed program writes" \
+        "${shell_file%%:*}" "$work/prefix/${shell_file#*:}" "$work/prefix/bin/yulegrab"
+done
+
+# A plain first configure on a machine without GoogleTest.
+cmake -S "$src" -B "$work/plain" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work/plain.log" 2>&1
+check "a plain configure without GoogleTest succeeds" 0 $?
+check "... and says that it builds without the tests" "-- GoogleTest not found: building without the tests" \
+    "$(grep -i 'googletest' "$work/plain.log" | head -n 1)"
+check "... with the tests off" "YULEGRAB_TESTS:BOOL=OFF" "$(grep '^YULEGRAB_TESTS:' "$work/plain/CMakeCache.txt")"
 
 echo "package test took $((SECONDS - start)) s"
 if ((failures > 0)); then

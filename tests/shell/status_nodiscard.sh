@@ -30,6 +30,6 @@ need g++ clang++
 for cxx in g++ clang++; do
     check "$cxx: a dropped Status is flagged" "$(warned "$cxx" 'Step();')" warned
     check "$cxx: a Status cast to void is not" "$(warned "$cxx" '(void)Step();')" quiet
-    check "$cxx: a Status that is tested is not" "$(warned "$cxx" 'if (platform::Status s = Step()) return;')" quiet
+    check "$cxx: a Status that is tested is not" "$(warned "$cxx" 'if (platform::Status s = Step(); s.failed()) return;')" quiet
 done
 exit $((failures > 0))

@@ -100,9 +100,7 @@ std::string OptionRoff(const cli::Option& o) {
 
 std::string OptionsRoff(const std::vector<cli::Option*>& options) {
   std::string out;
-  for (const cli::Option* o : options) {
-    if (!o->hidden()) out += OptionRoff(*o);
-  }
+  for (const cli::Option* o : options) out += OptionRoff(*o);
   return out;
 }
 
@@ -113,9 +111,7 @@ std::string CommandRoff(cli::Command& cmd) {
   std::vector<cli::Option*> local = cmd.LocalListing();
   if (!local.empty()) out += ".PP\nOptions:\n" + OptionsRoff(local);
   std::vector<std::string> global;
-  for (const cli::Option* o : cmd.InheritedListing()) {
-    if (!o->hidden()) global.push_back(Bold("--" + o->name()));
-  }
+  for (const cli::Option* o : cmd.InheritedListing()) global.push_back(Bold("--" + o->name()));
   if (!global.empty()) {
     out += ".PP\nGlobal options:";
     for (size_t i = 0; i < global.size(); ++i) out += (i ? ", " : " ") + global[i];

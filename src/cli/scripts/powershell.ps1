@@ -17,10 +17,12 @@ function __@IDENT@_debug {
     }
 }
 
-# Quotes a completion for the command line when it holds characters PowerShell would split or expand.
+# Quotes a completion for the command line when it holds characters PowerShell would split
+# or expand, for a native program also wildcards and a leading ~. The typographic quotes
+# (\u2018-\u201e) are quotes to PowerShell too, and the single ones are doubled like '.
 function __@IDENT@_quote([string]$text) {
-    if ($text -match '[\s`$''"(){}\[\];,|&@#<>]') {
-        return "'" + ($text -replace "'", "''") + "'"
+    if ($text -match '^~|[\s`$''"(){}\[\];,|&@#<>*?\u2018-\u201e]') {
+        return "'" + ($text -replace '[''\u2018-\u201b]', '$0$0') + "'"
     }
     return $text
 }
