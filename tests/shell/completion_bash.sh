@@ -110,14 +110,15 @@ zsh  (Generate the autocompletion script for zsh)" "$(reply)"
         "$(reply | sed 's/  (.*//' | xargs)"
 
     complete_line "yulegrab getinput --year "
-    check "$mode: option value falls back to file names" $'2020.txt\ndata.json\ndocs\nnotes' "$(sorted_reply)"
-    check "$mode: file names are quoted as file names" "-o filenames" "${compopts[*]}"
+    # Readline completes the file names itself (the registration's -o default, left on):
+    # the screens below show what it draws.
+    check "$mode: option value leaves the file names to readline" "0|" "${#COMPREPLY[@]}|${compopts[*]}"
 
     # Readline splits "--year=" into "--year" and "="; the program must still get one word.
     rm -f "$work/debug"
     BASH_COMP_DEBUG_FILE=$work/debug complete_line "yulegrab getinput --year=2" \
         yulegrab getinput --year = 2
-    check "$mode: value after = completes the file name part" "2020.txt" "$(sorted_reply)"
+    check "$mode: value after = leaves the file names to readline" "0|" "${#COMPREPLY[@]}|${compopts[*]}"
     check "$mode: debug file names the request" "request: yulegrab __complete getinput --year=2" \
         "$(grep '^request:' "$work/debug")"
     check "$mode: debug file is owner-only" "600" "$(stat -c %a "$work/debug")"
@@ -160,7 +161,8 @@ zsh  (Generate the autocompletion script for zsh)" "$(reply)"
 
     fake_answer ":0"
     complete_line "fakeprog d"
-    check "$mode: directive 0 with nothing offers file names" $'data.json\ndocs' "$(sorted_reply)"
+    check "$mode: directive 0 with nothing leaves the file names to readline" "0|" \
+        "${#COMPREPLY[@]}|${compopts[*]}"
 
     fake_answer json ":8"
     complete_line "fakeprog "
