@@ -26,7 +26,6 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,9 +55,14 @@ std::vector<Command> ReadList(const char* path) {
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty()) continue;
+    // Split by hand: a trailing empty argument (`__complete ''`) must stay.
     std::vector<std::string> fields;
-    std::stringstream split(line);
-    for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+    for (size_t start = 0;;) {
+      const size_t tab = line.find('\t', start);
+      fields.push_back(line.substr(start, tab - start));
+      if (tab == std::string::npos) break;
+      start = tab + 1;
+    }
     Command command{fields[0], {Program{}}};
     for (size_t i = 1; i < fields.size(); ++i) {
       if (fields[i] == ">" && i + 1 < fields.size()) {
