@@ -26,6 +26,9 @@ INSTRUCTION_LIMIT = 200_000
 TAB_SLACK_MS = 1.0
 FETCH_LIMIT = 1.05
 CAPTURE_LIMIT = 1.1
+# Against a fake ELinks that answers in a millisecond, a ratio would leave less than
+# yulegrab's own start-up; what it adds around ELinks is held to an absolute allowance.
+FAKE_FETCH_SLACK_MS = 1.5
 CAPTURE_SLACK_KIB = 32 * 1024
 COOKIE_BIG_MS = 100.0
 COOKIE_BIG_SLACK_KIB = 16 * 1024
@@ -116,7 +119,8 @@ def process_rows(report, results, facts):
                f"fetch with a fake ELinks: `yulegrab getinput -f`, {int(facts['fake_body_bytes']):,} bytes, wall time",
                ms(statistics.median(ns for ns, _ in runs["fake-fetch"])),
                f"{ms(statistics.median(ns for ns, _ in runs['fake-elinks']))} (the fake `> F && sync F`)",
-               paired_ratio(runs, "fake-fetch", "fake-elinks"), ratio, FETCH_LIMIT, f"≤ {FETCH_LIMIT}×")
+               [(a[0] - b[0]) / 1e6 for a, b in zip(runs["fake-fetch"], runs["fake-elinks"], strict=True)],
+               diff_ms, FAKE_FETCH_SLACK_MS, f"≤ floor + {FAKE_FETCH_SLACK_MS:.1f} ms")
 
 
 def large_rows(report, results, facts):
