@@ -50,18 +50,21 @@ platform::Status FetchDay(const FetchKind& kind, cli::Command& cmd) {
   const std::string address = helpers::GetDayUrl(year, day) + std::string(kind.address_suffix);
   // From here to the end, an interruption ends ELinks and removes our
   // temporary file before the process dies of the signal.
-  platform::InterruptScope interrupt_scope;
-  platform::ByteBuffer page;
+  const platform::InterruptScope interrupt;
+  std::string page;
   // ELinks ships with certificate checks off; without them the session cookie
   // goes to whoever answers for the host. The user's stored settings stay.
   if (platform::Status s = platform::RunCaptured(
           "elinks", {"-eval", "set connection.ssl.cert_verify = 1",
-                     std::string(kind.elinks_option), address}, &page); s.failed()) {
+                     std::string(kind.elinks_option), address}, interrupt, &page); s.failed()) {
     return s;
   }
-  // A refusal stored as the material would also block the retry.
-  if (platform::Status s = helpers::CheckSiteAnswer(page.view(), year, day); s.failed()) return s;
-  return platform::ReplaceFile(file, page.view(), kFileMode);
+  // A refusal or an error page stored as the material would also block the retry.
+  if (platform::Status s = helpers::CheckSiteAnswer(kind.download, page, year, day);
+      s.failed()) {
+    return s;
+  }
+  return platform::ReplaceFile(file, page, kFileMode, interrupt);
 }
 
 cli::Command FetchCommand(const FetchKind& kind) {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cli/command.h"
+#include "helpers/site.h"
 #include "platform/error.h"
 
 namespace cmd {
@@ -16,6 +17,7 @@ struct FetchKind {
   std::string_view refusal;           // message when the file exists and --force is not given
   std::string_view elinks_option;     // "-source" or "-dump"
   std::string_view address_suffix;    // appended to the day's address: "/input" or ""
+  helpers::Download download;         // how the site's answer is checked
   // The help texts of --force, --year and --day.
   std::string_view force_help;
   std::string_view year_help;
@@ -23,27 +25,29 @@ struct FetchKind {
 };
 
 inline constexpr FetchKind kInputFetch{
-    "getinput",
-    "Retrieve the 'input' file for a day's puzzle.",
-    "input",
-    "cowardly refusing to overwrite existing input (use -f to force)",
-    "-source",
-    "/input",
-    "Force overwriting an existing input file.",
-    "Specify a year to get the input file for.",
-    "Specify a day to get the input file for.",
+    .use = "getinput",
+    .short_desc = "Retrieve the 'input' file for a day's puzzle.",
+    .file_format_name = "input",
+    .refusal = "cowardly refusing to overwrite existing input (use -f to force)",
+    .elinks_option = "-source",
+    .address_suffix = "/input",
+    .download = helpers::Download::kInput,
+    .force_help = "Force overwriting an existing input file.",
+    .year_help = "Specify a year to get the input file for.",
+    .day_help = "Specify a day to get the input file for.",
 };
 
 inline constexpr FetchKind kProblemFetch{
-    "getproblem",
-    "Retrieve a formatted version of the given day's problem.",
-    "problem",
-    "cowardly refusing to overwrite existing problem (use -f to force)",
-    "-dump",
-    "",
-    "Force overwriting an existing problem file.",
-    "Specify a year to get the problem for.",
-    "Specify a day to get the problem for.",
+    .use = "getproblem",
+    .short_desc = "Retrieve a formatted version of the given day's problem.",
+    .file_format_name = "problem",
+    .refusal = "cowardly refusing to overwrite existing problem (use -f to force)",
+    .elinks_option = "-dump",
+    .address_suffix = "",
+    .download = helpers::Download::kPage,
+    .force_help = "Force overwriting an existing problem file.",
+    .year_help = "Specify a year to get the problem for.",
+    .day_help = "Specify a day to get the problem for.",
 };
 
 // The command record of kind: its name, description and action.

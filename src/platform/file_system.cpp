@@ -102,7 +102,8 @@ enum class Outcome { kDone, kFailed, kUseInPlace };
 // The crash-safe route. kUseInPlace when it cannot be taken; *error is set
 // for kFailed. The temporary file is gone on every path but kDone.
 Outcome ReplaceByRename(const std::string& path, std::string_view data, mode_t mode,
-                        const struct stat* existing, Status* error) {
+                        const struct stat* existing, const InterruptScope& interrupt,
+                        Status* error) {
   Temporary tmp;
   if (!CreateTemporary(path, mode, &tmp)) {
     // Out of inodes or quota: the in-place write would truncate the old file
@@ -139,13 +140,13 @@ Outcome ReplaceByRename(const std::string& path, std::string_view data, mode_t m
   // In pieces, so that an interruption stops a large write early.
   constexpr size_t kChunk = 1 << 20;
   for (size_t done = 0; done < data.size(); done += kChunk) {
-    if (InterruptCaught() != 0) return give_up(InterruptedError());
+    if (interrupt.caught() != 0) return give_up(InterruptedError());
     if (int e = WriteAll(tmp.fd.get(), data.substr(done, kChunk))) return fail("write", e);
   }
   if (::fsync(tmp.fd.get()) != 0) return fail("sync", errno);
   if (tmp.fd.Close() != 0 && errno != EINTR) return fail("close", errno);
   // The last moment to keep the old file; a signal after it finds the new one whole.
-  if (InterruptCaught() != 0) return give_up(InterruptedError());
+  if (interrupt.caught() != 0) return give_up(InterruptedError());
   if (::rename(tmp.name.c_str(), path.c_str()) != 0) {
     // A file that cannot be replaced (a bind mount, a directory that forbids
     // it) may still be writable: leave it to the in-place write.
@@ -194,9 +195,10 @@ Status WriteFileInPlace(const std::string& path, std::string_view data, mode_t m
   return {};
 }
 
-Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode) {
+Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode,
+                   const InterruptScope& interrupt) {
   // After an interruption nothing is begun: the caller is about to die of it.
-  if (InterruptCaught() != 0) return InterruptedError();
+  if (interrupt.caught() != 0) return InterruptedError();
   struct stat st;
   const bool exists = ::lstat(path.c_str(), &st) == 0;
   // A file that may not be written keeps refusing, as opening it would.
@@ -205,7 +207,7 @@ Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode) 
              : errno == ENOENT;
   if (replaceable) {
     Status error;
-    switch (ReplaceByRename(path, data, mode, exists ? &st : nullptr, &error)) {
+    switch (ReplaceByRename(path, data, mode, exists ? &st : nullptr, interrupt, &error)) {
       case Outcome::kDone:
         return {};
       case Outcome::kFailed:
@@ -214,7 +216,7 @@ Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode) 
         break;
     }
     // The in-place write truncates the old file first: not after an interruption.
-    if (InterruptCaught() != 0) return InterruptedError();
+    if (interrupt.caught() != 0) return InterruptedError();
   }
   return WriteFileInPlace(path, data, mode);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/error.h"
+#include "platform/interrupt.h"
 
 namespace platform {
 
@@ -30,8 +31,10 @@ Status MakeDirectories(const std::string& path, mode_t mode);
 // rename is refused), path is opened
 // for writing with truncation and written in place, so a link keeps pointing
 // where it did and a directory gives "open ...: is a directory".
+// Once interrupt has caught a signal, path is left as it was.
 // Errors name path exactly as given: "write <path>: no space left on device".
-Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode);
+Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode,
+                   const InterruptScope& interrupt);
 
 // WriteFileInPlace opens path for writing, creating it with mode or
 // truncating it, writes data and closes it: the first failure of the three.

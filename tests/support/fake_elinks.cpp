@@ -56,6 +56,11 @@ void Record(const std::string& path, const std::string& data) {
 void ActAsElinks(const std::string& control, int argc, char** argv) {
   // A parent that never drains its pipes would block us for ever; end instead.
   alarm(60);
+  bool stubborn = false;
+  Slurp(control + "/stubborn", &stubborn);
+  if (stubborn) {
+    for (int signo : {SIGTERM, SIGINT, SIGHUP}) signal(signo, SIG_IGN);
+  }
   Record(control + "/pid", std::to_string(getpid()));
   std::string args;
   for (int i = 0; i < argc; ++i) {
@@ -70,6 +75,10 @@ void ActAsElinks(const std::string& control, int argc, char** argv) {
   Record(control + "/stdin", is_null ? "null" : "other");
   Record(control + "/argv", args);
 
+  if (stubborn) {
+    // Only SIGKILL (or the alarm) ends this.
+    for (;;) pause();
+  }
   Spill(2, Slurp(control + "/err-before"));
   const std::string out = Slurp(control + "/out");
   bool paced = false;
@@ -141,9 +150,11 @@ void FakeElinks::SetPace(int pieces, int pause_microseconds) const {
   WriteFile(control_ + "/pace", std::to_string(pieces) + " " + std::to_string(pause_microseconds));
 }
 
+void FakeElinks::SetStubborn() const { WriteFile(control_ + "/stubborn", ""); }
+
 void FakeElinks::Reset() const {
-  for (const char* name : {"out", "err-before", "err-after", "exit", "signal", "pace", "argv",
-                           "cwd", "stdin", "pid"}) {
+  for (const char* name : {"out", "err-before", "err-after", "exit", "signal", "pace", "stubborn",
+                           "argv", "cwd", "stdin", "pid"}) {
     unlink((control_ + "/" + name).c_str());
   }
 }

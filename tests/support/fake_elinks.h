@@ -32,6 +32,9 @@ class FakeElinks {
   void SetSignal(int signal) const;
   // Writes the output in this many pieces, pausing this long before each.
   void SetPace(int pieces, int pause_microseconds) const;
+  // Ignores SIGTERM, SIGINT and SIGHUP and, once it has recorded its run,
+  // waits without writing anything until it is killed (or a minute passes).
+  void SetStubborn() const;
 
   // Forgets the settings and the records of earlier runs.
   void Reset() const;
