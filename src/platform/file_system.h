@@ -20,24 +20,23 @@ bool IsMissing(const std::string& path);
 // error names the directory that failed: "mkdir /w/2024: not a directory".
 Status MakeDirectories(const std::string& path, mode_t mode);
 
-// ReplaceFile gives path the content data so that a failure part way leaves
-// path as it was (old content, or still absent) rather than cut short. When
-// path is absent or a regular file, the data goes to a new file of random name
-// in the same directory, is flushed to disk and renamed over path; an existing
-// file's permission bits and owner are carried over where this process may
-// set them, and a new file gets mode under the umask. When path is a symbolic
-// link or another kind of entry, or a file this process may not write, or when
-// that route is closed (no temporary file can be made in the directory, or the
-// rename is refused), path is opened
-// for writing with truncation and written in place, so a link keeps pointing
-// where it did and a directory gives "open ...: is a directory".
-// Once interrupt has caught a signal, path is left as it was.
-// Errors name path exactly as given: "write <path>: no space left on device".
+// ReadRegularFile reads the whole file at path into *content. Anything that is
+// not a regular file once links are followed (a directory, a FIFO, a device)
+// fails at once, without blocking: "read <path>: invalid argument".
+Status ReadRegularFile(const std::string& path, std::string* content);
+
+// ReplaceFile gives path the content data, so that a failure leaves path as
+// it was rather than cut short:
+// - absent or a regular file: data goes to a temporary file beside it, is
+//   flushed and renamed over path, keeping an existing file's mode and owner;
+// - a symbolic link (which keeps pointing where it did), another kind of
+//   entry ("open <path>: is a directory"), a file this process may not write,
+//   one that cannot be renamed over (a mount point), or no temporary file for
+//   another cause than a full disk or quota: written in place;
+// - no temporary file for want of space or quota: that is the write's error.
+// Nothing is written once interrupt has caught a signal. Errors name path as
+// given: "write <path>: no space left on device".
 Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode,
                    const InterruptScope& interrupt);
-
-// WriteFileInPlace opens path for writing, creating it with mode or
-// truncating it, writes data and closes it: the first failure of the three.
-Status WriteFileInPlace(const std::string& path, std::string_view data, mode_t mode);
 
 }  // namespace platform

@@ -146,6 +146,59 @@ TEST(MakeDirectoriesTest, KeepsWhatItMadeBeforeAFailure) {
   EXPECT_TRUE(Exists(tmp / "w/a"));
 }
 
+TEST(ReadRegularFileTest, ReadsEveryByteFollowingLinks) {
+  TempDir tmp;
+  std::string bytes;
+  for (int i = 0; i < 256 * 300; ++i) bytes += static_cast<char>(i);
+  WriteFile(tmp / "file", bytes);
+  WriteFile(tmp / "empty", "");
+  ASSERT_EQ(symlink("file", (tmp / "link").c_str()), 0);
+  std::string content = "left from before";
+  ASSERT_EQ(StatusText(platform::ReadRegularFile(tmp / "link", &content)), "ok");
+  EXPECT_TRUE(content == bytes);
+  ASSERT_EQ(StatusText(platform::ReadRegularFile(tmp / "empty", &content)), "ok");
+  EXPECT_EQ(content, "");
+}
+
+TEST(ReadRegularFileTest, PassesOverWhatIsNotARegularFileAtOnce) {
+  // A FIFO without a writer and /dev/zero would each hold a reader for ever.
+  TempDir tmp;
+  ASSERT_EQ(mkfifo((tmp / "fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", (tmp / "zero").c_str()), 0);
+  ASSERT_EQ(symlink("fifo", (tmp / "fifo-link").c_str()), 0);
+  ASSERT_EQ(symlink("missing", (tmp / "dangling").c_str()), 0);
+  MakeDirs(tmp / "subdir");
+  WriteFile(tmp / "file", "x\n");
+  struct Case {
+    std::string path;
+    std::string want;
+  };
+  const Case cases[] = {
+      {tmp / "fifo", "read " + (tmp / "fifo") + ": invalid argument"},
+      {tmp / "zero", "read " + (tmp / "zero") + ": invalid argument"},
+      {tmp / "fifo-link", "read " + (tmp / "fifo-link") + ": invalid argument"},
+      {"/dev/null", "read /dev/null: invalid argument"},
+      {tmp / "subdir", "read " + (tmp / "subdir") + ": is a directory"},
+      {tmp / "dangling", "open " + (tmp / "dangling") + ": no such file or directory"},
+      {tmp / "file/x", "open " + (tmp / "file/x") + ": not a directory"},
+      {"", "open: no such file or directory"},
+  };
+  for (const Case& c : cases) {
+    std::string content;
+    EXPECT_EQ(StatusText(platform::ReadRegularFile(c.path, &content)), c.want);
+    EXPECT_EQ(content, "") << c.path;
+  }
+}
+
+TEST(ReadRegularFileTest, ReportsAReadThatFails) {
+  // /proc/self/mem is a regular file whose first page can't be read (EIO).
+  struct stat st{};
+  if (stat("/proc/self/mem", &st) != 0 || !S_ISREG(st.st_mode)) GTEST_SKIP() << "no /proc";
+  std::string content;
+  EXPECT_EQ(StatusText(platform::ReadRegularFile("/proc/self/mem", &content)),
+            "read /proc/self/mem: input/output error");
+}
+
 TEST(ReplaceFileTest, CreatesANewFileUnderTheUmask) {
   TempDir tmp;
   MakeDirs(tmp / "day05");
