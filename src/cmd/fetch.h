@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "cli/command.h"
@@ -50,16 +51,23 @@ inline constexpr FetchKind kProblemFetch{
     .day_help = "Specify a day to get the problem for.",
 };
 
-// The command record of kind: its name, description and action.
-cli::Command FetchCommand(const FetchKind& kind);
+// Where parsing stores a fetch command's --force, --year and --day.
+struct FetchOptions {
+  bool force = false;
+  int64_t year = 0;
+  int64_t day = 0;
+};
 
-// Declares --force, --year and --day on cmd, the defaults from one reading of
-// the clock.
-void DeclareFetchOptions(cli::Command& cmd, const FetchKind& kind);
+// The command record of kind: its name, description and an action that reads
+// options.
+cli::Command FetchCommand(const FetchKind& kind, const FetchOptions& options);
 
-// Stores one day's material: reads force/year/day from cmd's options, refuses
-// to overwrite unless forced, creates the day directory, runs ELinks and
-// writes its output.
-platform::Status FetchDay(const FetchKind& kind, cli::Command& cmd);
+// Attaches cmd to the root command and declares its --force, --year and
+// --day, bound to options, the defaults from one reading of the clock.
+void AttachFetchCommand(cli::Command& cmd, const FetchKind& kind, FetchOptions& options);
+
+// Stores one day's material: refuses to overwrite unless forced, creates the
+// day directory, runs ELinks and writes its output.
+platform::Status FetchDay(const FetchKind& kind, const FetchOptions& options);
 
 }  // namespace cmd

@@ -123,8 +123,9 @@ std::string Title(std::string_view page) {
   }
   if (!title.empty() && title.back() == ' ') title.pop_back();
   if (title.size() > kTitleLength) {
+    // Not inside a character: back over UTF-8 continuation bytes.
     size_t cut = kTitleLength;
-    while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) --cut;
     title.resize(cut);
     title += "...";
   }
@@ -150,7 +151,10 @@ platform::Status CheckFrontEndPage(Download download, std::string_view output) {
   for (std::string_view rest = output; !rest.empty();) {
     const size_t end = rest.find('\n');
     const std::string_view line = Trim(rest.substr(0, end));
-    if (!line.empty()) return IsStatusLine(line) ? Answered(platform::Quote(line), download) : platform::Status();
+    if (!line.empty()) {
+      if (IsStatusLine(line)) return Answered(platform::Quote(line), download);
+      return {};
+    }
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
   return {};
@@ -161,7 +165,9 @@ platform::Status CheckFrontEndPage(Download download, std::string_view output) {
 platform::Status CheckSiteAnswer(Download download, std::string_view output, int64_t year,
                                  int64_t day) {
   for (const KnownRefusal& known : kSiteRefusals) {
-    if (CollapsesTo(output, known.text)) return platform::Error(RefusalMessage(known.refusal, year, day));
+    if (CollapsesTo(output, known.text)) {
+      return platform::Error(RefusalMessage(known.refusal, year, day));
+    }
   }
   return CheckFrontEndPage(download, output);
 }
