@@ -104,11 +104,13 @@ bool IsHtmlDocument(std::string_view output) {
 // The text of the page's <title> within its first kTitleWindow bytes, white
 // space collapsed and cut to kTitleLength bytes; "" when there is none.
 std::string Title(std::string_view page) {
+  constexpr std::string_view kTag = "<title";
   const std::string head = platform::AsciiLower(page.substr(0, kTitleWindow));
-  size_t open = head.find("<title");
-  while (open != std::string::npos && open + 6 < head.size() && head[open + 6] != '>' &&
-         !IsAsciiSpace(head[open + 6])) {
-    open = head.find("<title", open + 1);
+  size_t open = head.find(kTag);
+  // Not "<titles" and the like: the name ends at ">" or white space.
+  while (open != std::string::npos && open + kTag.size() < head.size() &&
+         head[open + kTag.size()] != '>' && !IsAsciiSpace(head[open + kTag.size()])) {
+    open = head.find(kTag, open + 1);
   }
   const size_t start = open == std::string::npos ? open : head.find('>', open);
   const size_t end = start == std::string::npos ? start : head.find('<', start);

@@ -25,17 +25,14 @@ Status MakeDirectories(const std::string& path, mode_t mode);
 // fails at once, without blocking: "read <path>: invalid argument".
 Status ReadRegularFile(const std::string& path, std::string* content);
 
-// ReplaceFile gives path the content data, so that a failure leaves path as
-// it was rather than cut short:
-// - absent or a regular file: data goes to a temporary file beside it, is
-//   flushed and renamed over path, keeping an existing file's mode and owner;
-// - a symbolic link (which keeps pointing where it did), another kind of
-//   entry ("open <path>: is a directory"), a file this process may not write,
-//   one that cannot be renamed over (a mount point), or no temporary file for
-//   another cause than a full disk or quota: written in place;
-// - no temporary file for want of space or quota: that is the write's error.
-// Nothing is written once interrupt has caught a signal. Errors name path as
-// given: "write <path>: no space left on device".
+// ReplaceFile writes data to a temporary file beside path, flushes it and
+// renames it over path, so that a failure leaves the old file (or none); an
+// existing file keeps its mode and owner. No room or quota for the temporary
+// file is the write's error. A symbolic link, another kind of entry, a file
+// that can't be renamed over or that this process may not write, and any
+// other refusal of the temporary file take the in-place write instead (open,
+// truncate, write). Nothing is written once interrupt has caught a signal.
+// Errors name path as given: "write <path>: no space left on device".
 Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode,
                    const InterruptScope& interrupt);
 
