@@ -6,6 +6,9 @@
 namespace cmd {
 
 std::optional<std::string_view> SessionToken(std::string_view line, std::string_view host) {
+  // The first field rules out most lines of a cookie file at once.
+  constexpr std::string_view kStart = "session\t";
+  if (line.substr(0, kStart.size()) != kStart) return std::nullopt;
   constexpr size_t kFields = 8;
   std::string_view fields[kFields];
   for (size_t n = 0;; ++n) {
@@ -13,7 +16,7 @@ std::optional<std::string_view> SessionToken(std::string_view line, std::string_
     const size_t tab = line.find('\t');
     fields[n] = line.substr(0, tab);
     if (tab == std::string_view::npos) {
-      if (n != kFields - 1 || fields[0] != "session" || fields[2] != host) return std::nullopt;
+      if (n != kFields - 1 || fields[2] != host) return std::nullopt;
       return fields[1];
     }
     line.remove_prefix(tab + 1);

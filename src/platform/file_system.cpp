@@ -153,14 +153,23 @@ Status ReadRegularFile(const std::string& path, std::string* content) {
   if (!S_ISREG(st.st_mode)) {
     return Error(SystemErrorMessage("read", path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
   }
-  content->clear();
-  char buffer[64 * 1024];
+  // Straight into the string, sized by the file's length; one that grows
+  // meanwhile still comes whole.
+  size_t done = 0;
+  content->resize(static_cast<size_t>(st.st_size) + 1);
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n == 0) return {};
-    if (n < 0 && errno != EINTR) return Error(SystemErrorMessage("read", path, errno));
-    if (n > 0) content->append(buffer, static_cast<size_t>(n));
+    if (done == content->size()) content->resize(2 * done);
+    const ssize_t n = ::read(fd.get(), content->data() + done, content->size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      content->clear();
+      return Error(SystemErrorMessage("read", path, errno));
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
   }
+  content->resize(done);
+  return {};
 }
 
 Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode,
