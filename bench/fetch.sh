@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Times a real fetch: yulegrab getinput -f and getproblem -f through the real
-# ELinks, side by side with ELinks alone given the same arguments, against the
-# test suite's HTTPS stand-in of the site under its real host name.
+# ELinks, interleaved with ELinks alone given the same arguments (`> F && sync F`),
+# against the test suite's HTTPS stand-in of the site under its real host name.
 #
-#   unshare --mount --net bench/fetch.sh BIN WORK ROUNDS RUNS
+#   unshare --mount --net bench/fetch.sh BIN WORK ROUNDS
 #
 # Must run as root in private mount and network namespaces: it binds a trust
 # store with a throw-away CA over /etc/ssl/certs and its own /etc/hosts, and
 # the stand-in listens on port 443 of the namespace's loopback. Writes
-# WORK/fetch.N.json (hyperfine, one per round) and WORK/fetch.facts.
+# WORK/fetch.tsv (bench/spawn) and WORK/fetch.facts.
 set -euo pipefail
-bin=$1 work=$2 rounds=$3 runs=$4
+bin=$1 work=$2 rounds=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(dirname "$here")
 site=$work/site
@@ -60,7 +60,8 @@ env=(env -i PATH=/usr/bin:/bin HOME="$site/home" ELINKS_CONFDIR="$site/home/.con
 day=$site/ws/2024/day05
 url=https://adventofcode.com/2024/day/5
 # What yulegrab gives ELinks (src/cmd/fetch.cpp): certificate checks on, then the option and address.
-elinks="elinks -eval 'set connection.ssl.cert_verify = 1'"
+eval_arg="set connection.ssl.cert_verify = 1"
+elinks="elinks -eval '$eval_arg'"
 
 cd "$site/ws"
 "${env[@]}" "$bin" getinput -f -y 2024 -d 5
@@ -72,14 +73,14 @@ grep -q 'Print Queue' "$day/problem" || { echo "bench/fetch.sh: getproblem store
 "${env[@]}" sh -c "$elinks -dump $url" | cmp -s - "$day/problem" ||
   { echo "bench/fetch.sh: elinks -dump differs from what getproblem stored" >&2; exit 1; }
 
-for round in $(seq "$rounds"); do
-  "${env[@]}" hyperfine --warmup 2 --runs "$runs" --style none --export-json "$work/fetch.$round.json" \
-    -n "yulegrab getinput -f" "$bin getinput -f -y 2024 -d 5" \
-    -n "elinks -source URL > file" "$elinks -source $url/input > $day/elinks.input" \
-    -n "yulegrab getproblem -f" "$bin getproblem -f -y 2024 -d 5" \
-    -n "elinks -dump URL > file" "$elinks -dump $url > $day/elinks.problem" \
-    >/dev/null 2>"$work/fetch.log" || { cat "$work/fetch.log" >&2; exit 1; }
-done
+# One command a line for bench/spawn, its fields separated by tabs.
+fetches=$work/fetch.list
+list() { (IFS=$'\t' && printf '%s\n' "$*") >>"$fetches"; }
+list fetch-input "$bin" getinput -f -y 2024 -d 5
+list fetch-input-floor elinks -eval "$eval_arg" -source "$url/input" ">" "$day/elinks.input" "&&" sync "$day/elinks.input"
+list fetch-problem "$bin" getproblem -f -y 2024 -d 5
+list fetch-problem-floor elinks -eval "$eval_arg" -dump "$url" ">" "$day/elinks.problem" "&&" sync "$day/elinks.problem"
+"${env[@]}" "$work/spawn" --rounds "$rounds" --warmup 3 "$fetches" "$work/fetch.tsv"
 printf 'fetch_input_bytes=%s\nfetch_problem_bytes=%s\nfetch_elinks=%s\n' "$(stat -c %s "$day/input")" \
   "$(stat -c %s "$day/problem")" "$(dpkg-query -W -f '${Version}' elinks 2>/dev/null || echo '?')" \
   >"$work/fetch.facts"

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes a large ELinks cookie file for the cookie search benchmark.
 
-usage: make_cookies.py PATH SIZE_BYTES TOKEN
+usage: make_cookies.py PATH SIZE TOKEN
+
+SIZE is a number of bytes, or "Nc" for a file of N cookies.
 
 The lines look like the ones ELinks saves: name, value, server, path, domain,
 expiry, secure flag and one more flag, separated by tabs. Many sites set a
@@ -42,8 +44,17 @@ def cookie_line(rng: random.Random) -> str:
 
 
 def main() -> None:
-    path, size, token = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    path, size, token = sys.argv[1], sys.argv[2], sys.argv[3]
     rng = random.Random(2024)
+    match = f"session\t{token}\tadventofcode.com\t/\tadventofcode.com\t1860883200\t0\t0\n".encode()
+    if size.endswith("c"):
+        # A user's file: the session cookie among the others, near the end.
+        lines = [cookie_line(rng).encode() for _ in range(int(size[:-1]) - 1)]
+        lines.insert(len(lines) - 3 if len(lines) > 3 else 0, match)
+        with open(path, "wb") as out:
+            out.write(b"".join(lines))
+        return
+    size = int(size)
     lines = []
     block_size = 0
     while block_size < 1 << 20:
@@ -51,7 +62,6 @@ def main() -> None:
         lines.append(line)
         block_size += len(line)
     block = "".join(lines).encode()
-    match = f"session\t{token}\tadventofcode.com\t/\tadventofcode.com\t1860883200\t0\t0\n".encode()
     tail = block[: 64 << 10]
     tail = tail[: tail.rindex(b"\n") + 1]
     body = size - len(match) - len(tail)

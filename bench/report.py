@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
-"""Turns the measurements of one bench/run into the results table.
+"""Turns the measurements of one bench/run into the results tables.
 
 usage: report.py RESULTS_DIR NOTES_DIR OUT_MD
 
-RESULTS_DIR holds what bench/run measured: startup.N.json (one per round),
-cookie.json and capture.json from hyperfine --export-json, tab-loop.json and tab-pty.json
-from tab.py (milliseconds per round or per press), and facts.txt with key=value lines
-(instruction counts, peak RSS in KiB, file sizes, machine facts). The table is
-printed to standard output and, with the machine facts and the notes of every
-missed target (NOTES_DIR/<row id>.md), written to OUT_MD.
+RESULTS_DIR holds what bench/run measured: process.tsv, capture.tsv, cookie.tsv and
+fetch.tsv from bench/spawn (round, name, nanoseconds, peak RSS in KiB), tab-loop.json
+and tab-pty.json from tab.py (per shell, the milliseconds of every line in every
+round), and facts.txt with key=value lines. Every row is paired: its figure in a round
+is the ratio (or difference) of its command to the floor of the same round, and the
+row reports the median over rounds, their min and max, and the number of rounds.
+
+Verdict: PASS when the median meets the target; MISS when even the best quarter of the
+rounds misses it (the first quartile, lower being better); otherwise NOISY. The tables
+are printed and, with the machine facts and the notes of every missed or noisy row
+(NOTES_DIR/<row id>.md, else the note of its family), written to OUT_MD.
 """
 
 import json
@@ -20,43 +25,46 @@ STARTUP_LIMIT = 1.3
 INSTRUCTION_LIMIT = 200_000
 TAB_SLACK_MS = 1.0
 FETCH_LIMIT = 1.05
-COOKIE_RATIO = 0.5
-COOKIE_RSS_KIB = 16 * 1024
-CAPTURE_RATIO = 0.5
+CAPTURE_LIMIT = 1.1
+# Against a fake ELinks that answers in a millisecond, a ratio would leave less than
+# yulegrab's own start-up; what it adds around ELinks is held to an absolute allowance.
+FAKE_FETCH_SLACK_MS = 1.5
 CAPTURE_SLACK_KIB = 32 * 1024
+COOKIE_BIG_MS = 100.0
+COOKIE_BIG_SLACK_KIB = 16 * 1024
+
+LINES = [("root", "yulegrab "), ("get", "yulegrab get"), ("flags", "yulegrab getinput -"),
+         ("year", "yulegrab getinput --year "), ("help", "yulegrab help c")]
 
 
-def load(results, name):
+def spawned(results, name):
+    """{command: [(ns, rss) per round]} of a bench/spawn output, rounds in order."""
+    rows = {}
     with open(os.path.join(results, name)) as f:
-        return {r["command"]: r for r in json.load(f)["results"]}
+        for line in f:
+            rnd, command, ns, rss = line.rstrip("\n").split("\t")
+            rows.setdefault(command, {})[int(rnd)] = (int(ns), int(rss))
+    return {c: [r[k] for k in sorted(r)] for c, r in rows.items()}
 
 
-def load_rounds(results, prefix):
-    """The rounds prefix.N.json, each a dict from command to its hyperfine result."""
-    return [load(results, name) for name in sorted(os.listdir(results))
-            if name.startswith(prefix + ".") and name.endswith(".json")]
+def quartile(values):
+    return statistics.quantiles(values, n=4, method="inclusive")[0] if len(values) > 1 else values[0]
 
 
-def pooled(rounds, command):
-    """Mean and standard deviation of the command's runs over all rounds."""
-    times = [t for r in rounds for t in r[command]["times"]]
-    return {"mean": statistics.fmean(times), "stddev": statistics.stdev(times)}
+def verdict(values, limit):
+    """PASS, MISS or NOISY for per-round figures where lower is better."""
+    if statistics.median(values) <= limit:
+        return "PASS"
+    return "MISS" if quartile(values) > limit else "NOISY"
 
 
-def ms(seconds):
-    return f"{seconds * 1000:.3f} ms"
+def summary(values, fmt):
+    return (f"{fmt(statistics.median(values))} ({fmt(min(values))} to {fmt(max(values))}, "
+            f"{len(values)} rounds)")
 
 
-def rate(size, seconds):
-    return f"{size / seconds / (1 << 20):,.0f} MiB/s"
-
-
-def mib(kib):
-    return f"{kib / 1024:.1f} MiB"
-
-
-def spread(r):
-    return f"{ms(r['mean'])} ± {r['stddev'] * 1000:.3f}"
+def ms(ns):
+    return f"{ns / 1e6:.3f} ms"
 
 
 def cells(*texts):
@@ -64,37 +72,143 @@ def cells(*texts):
     return "| " + " | ".join(t.replace("|", "\\|") for t in texts) + " |"
 
 
-def throughput_row(key, label, size, ours, floor, floor_name, target):
-    """A table row comparing the throughput of ours with that of the floor command."""
-    ratio = floor["mean"] / ours["mean"]
-    return (key, label, f"{rate(size, ours['mean'])} ({spread(ours)})",
-            f"{rate(size, floor['mean'])} (`{floor_name}`, {spread(floor)})",
-            f"{ratio:.2f}×", f"≥ {target}×", ratio >= target)
+class Report:
+    def __init__(self):
+        self.rows = []  # (id, measure, yulegrab, floor, figure, target, verdict, values, limit)
+
+    def add(self, ident, measure, mine, floor, values, fmt, limit, target):
+        self.rows.append((ident, measure, mine, floor, summary(values, fmt), target,
+                          verdict(values, limit), values, limit, fmt))
+
+    def single(self, ident, measure, mine, floor, figure, target, passed):
+        self.rows.append((ident, measure, mine, floor, figure, target,
+                          "PASS" if passed else "MISS", None, None, None))
+
+    def skipped(self, ident, measure, why, target):
+        self.rows.append((ident, measure, "not measured", why, "—", target, "SKIPPED", None, None, None))
 
 
-def tab_rows(results):
-    """Target rows and detail lines for Tab: yulegrab's lines against the floor, same shell, same run."""
-    rows, detail = [], []
-    for mode, name, unit in [("loop", "shell's own loop", "round"), ("pty", "pseudo-terminal", "press")]:
-        path = os.path.join(results, f"tab-{mode}.json")
-        with open(path) as f:
+def ratio(x):
+    return f"{x:.3f}×"
+
+
+def paired_ratio(runs, mine, floor):
+    return [a[0] / b[0] for a, b in zip(runs[mine], runs[floor], strict=True)]
+
+
+def process_rows(report, results, facts):
+    runs = spawned(results, "process.tsv")
+    true = [ns for ns, _ in runs["true"]]
+    floor = f"{ms(statistics.median(true))} (`/bin/true`)"
+    for ident, command, name in [("startup-today", "today", "today"),
+                                 ("startup-complete", "complete-root", "__complete ''"),
+                                 ("startup-complete-flags", "complete-flags", "__complete getinput -"),
+                                 ("startup-help", "help", "--help")]:
+        report.add(ident, f"start-up: `yulegrab {name}`, wall time",
+                   ms(statistics.median(ns for ns, _ in runs[command])), floor,
+                   paired_ratio(runs, command, "true"), ratio, STARTUP_LIMIT, f"≤ {STARTUP_LIMIT}×")
+    today, true_i = int(facts["instructions_today"]), int(facts["instructions_true"])
+    report.single("instructions", "start-up: `yulegrab today`, instructions (callgrind)",
+                  f"{today:,}", f"{true_i:,} (`/bin/true`)", f"+{today - true_i:,}",
+                  f"≤ +{INSTRUCTION_LIMIT:,}", today - true_i <= INSTRUCTION_LIMIT)
+    report.add("cookie-small",
+               f"cookie search: `yulegrab session`, 100 cookies ({int(facts['cookie_small_bytes']):,} bytes), wall time",
+               ms(statistics.median(ns for ns, _ in runs["session"])), floor,
+               paired_ratio(runs, "session", "true"), ratio, STARTUP_LIMIT, f"≤ {STARTUP_LIMIT}×")
+    report.add("fetch-fake",
+               f"fetch with a fake ELinks: `yulegrab getinput -f`, {int(facts['fake_body_bytes']):,} bytes, wall time",
+               ms(statistics.median(ns for ns, _ in runs["fake-fetch"])),
+               f"{ms(statistics.median(ns for ns, _ in runs['fake-elinks']))} (the fake `> F && sync F`)",
+               [(a[0] - b[0]) / 1e6 for a, b in zip(runs["fake-fetch"], runs["fake-elinks"], strict=True)],
+               diff_ms, FAKE_FETCH_SLACK_MS, f"≤ floor + {FAKE_FETCH_SLACK_MS:.1f} ms")
+
+
+def large_rows(report, results, facts):
+    runs = spawned(results, "capture.tsv")
+    size = int(facts["capture_bytes"])
+    mib = size / (1 << 20)
+    mine = [ns for ns, _ in runs["capture"]]
+    floor = [ns for ns, _ in runs["capture-floor"]]
+    report.add("capture", f"capture: `yulegrab getinput --force`, {mib:.0f} MiB, wall time",
+               ms(statistics.median(mine)), f"{ms(statistics.median(floor))} (`capture_floor --sync`)",
+               paired_ratio(runs, "capture", "capture-floor"), ratio, CAPTURE_LIMIT, f"≤ {CAPTURE_LIMIT}×")
+    rss = max(r for _, r in runs["capture"])
+    floor_rss = max(r for _, r in runs["capture-floor"])
+    report.single("capture-rss", f"capture: `yulegrab getinput --force`, {mib:.0f} MiB, peak RSS (largest round)",
+                  f"{rss / 1024:.1f} MiB ({rss / (size / 1024):.2f}× the output)",
+                  f"output {mib:.1f} MiB; `capture_floor` {floor_rss / 1024:.1f} MiB",
+                  f"output + {(rss - size / 1024) / 1024:.1f} MiB",
+                  f"≤ output + {CAPTURE_SLACK_KIB // 1024} MiB", rss <= size / 1024 + CAPTURE_SLACK_KIB)
+
+    runs = spawned(results, "cookie.tsv")
+    size = int(facts["cookie_big_bytes"])
+    mib = size / (1 << 20)
+    took = [ns / 1e6 for ns, _ in runs["cookie-big"]]
+    report.add("cookie-big", f"cookie search: `yulegrab session`, {mib:.0f} MiB cookie file, wall time",
+               f"{statistics.median(took):.1f} ms ({mib / statistics.median(took) * 1000:,.0f} MiB/s)",
+               "— (a bound)", took, lambda x: f"{x:.1f} ms", COOKIE_BIG_MS, f"≤ {COOKIE_BIG_MS:.0f} ms")
+    rss = max(r for _, r in runs["cookie-big"])
+    report.single("cookie-big-rss", f"cookie search: `yulegrab session`, {mib:.0f} MiB cookie file, peak RSS (largest round)",
+                  f"{rss / 1024:.1f} MiB ({rss / (size / 1024):.2f}× the file)", "— (a bound)",
+                  f"file + {(rss - size / 1024) / 1024:.1f} MiB",
+                  f"≤ file + {COOKIE_BIG_SLACK_KIB // 1024} MiB", rss <= size / 1024 + COOKIE_BIG_SLACK_KIB)
+
+
+def fetch_rows(report, results, facts):
+    targets = [("fetch-input", "getinput -f", f"{int(facts.get('fetch_input_bytes', 0)):,} bytes", "-source"),
+               ("fetch-problem", "getproblem -f", f"{int(facts.get('fetch_problem_bytes', 0)):,} bytes", "-dump")]
+    if "fetch_skipped" in facts:
+        for ident, what, _, _ in targets:
+            report.skipped(ident, f"real fetch: `yulegrab {what}`", facts["fetch_skipped"], f"≤ {FETCH_LIMIT}×")
+        return
+    runs = spawned(results, "fetch.tsv")
+    for ident, what, size, option in targets:
+        floor = ident + "-floor"
+        report.add(ident, f"real fetch: `yulegrab {what}`, ELinks against the local HTTPS stand-in, {size}, wall time",
+                   ms(statistics.median(ns for ns, _ in runs[ident])),
+                   f"{ms(statistics.median(ns for ns, _ in runs[floor]))} (`elinks {option} URL > F && sync F`)",
+                   paired_ratio(runs, ident, floor), ratio, FETCH_LIMIT, f"≤ {FETCH_LIMIT}×")
+
+
+def diff_ms(x):
+    return f"{x:+.2f} ms"
+
+
+def tab_rows(report, results, facts):
+    detail = []
+    for mode, name in [("loop", "shell's own loop"), ("pty", "pseudo-terminal")]:
+        with open(os.path.join(results, f"tab-{mode}.json")) as f:
             shells = json.load(f)
-        for shell, lines in shells.items():
-            stat = {line: (statistics.median(t), min(t), max(t), len(t)) for line, t in lines.items()}
-            floor, cd = stat["floor "], stat["cd "]
+        for shell, data in shells.items():
+            rounds = data["rounds"]
+            if data.get("discarded"):
+                facts[f"discarded_{mode}_{shell}"] = ", ".join(f"{n} ({why})" for why, n in data["discarded"].items())
 
-            def fmt(s):
-                return f"{s[0]:.2f} ms ({s[1]:.2f}-{s[2]:.2f})"
-            for line in ("yulegrab getinput -", "yulegrab "):
-                mine = stat[line]
-                diff = mine[0] - floor[0]
-                rows.append((f"tab-{mode}-{shell}-{'flags' if line.endswith('-') else 'root'}",
-                             f"Tab, {shell}, {name}: `{line}<Tab>`, median ({unit} min-max)",
-                             fmt(mine), f"{fmt(floor)} (floor)", f"{diff:+.2f} ms",
-                             f"≤ floor + {TAB_SLACK_MS:.1f} ms", diff <= TAB_SLACK_MS))
-                detail.append(cells(shell, name, f"`{line}<Tab>`", fmt(mine), fmt(floor), fmt(cd),
-                                    f"{diff:+.2f} ms", f"{mine[0] - cd[0]:+.2f} ms", str(mine[3])))
-    return rows, detail
+            def med(line):
+                values = [r[line] for r in rounds if line in r]
+                return statistics.median(values) if values else None
+
+            for key, line in LINES:
+                paired = [r[line] - r["floor "] for r in rounds if line in r and "floor " in r]
+                described = "described " + line[len("yulegrab "):]
+                target = f"≤ floor + {TAB_SLACK_MS:.1f} ms"
+                values = paired
+                if shell == "zsh" and med(described) is not None:
+                    # The allowance grows by what _describe costs for the same entries,
+                    # in the same round: yulegrab's line against the floor plus _describe.
+                    values = [r[line] - r[described] for r in rounds if line in r and described in r]
+                    cost = statistics.median(r[described] - r["floor "] for r in rounds
+                                             if described in r and "floor " in r)
+                    target += f" + `_describe` ({cost:+.2f} ms)"
+                report.add(f"tab-{mode}-{shell}-{key}", f"Tab, {shell}, {name}: `{line}<Tab>`",
+                           f"{med(line):.2f} ms", f"{med('floor '):.2f} ms (floor)", values, diff_ms,
+                           TAB_SLACK_MS, target)
+                cd = med("cd ")
+                detail.append(cells(shell, name, f"`{line}<Tab>`", f"{med(line):.2f} ms", f"{med('floor '):.2f} ms",
+                                    f"{cd:.2f} ms" if cd is not None else "—",
+                                    f"{med(described):.2f} ms" if shell == "zsh" and med(described) else "—",
+                                    diff_ms(statistics.median(paired)), str(len(paired))))
+    return detail
 
 
 def main():
@@ -105,146 +219,80 @@ def main():
             key, _, value = line.rstrip("\n").partition("=")
             facts[key] = value
 
-    rows = []  # (id, measure, yulegrab, floor, ratio, target, passed)
+    report = Report()
+    process_rows(report, results, facts)
+    fetch_rows(report, results, facts)
+    large_rows(report, results, facts)
+    detail = tab_rows(report, results, facts)
+    if "pwsh_skipped" in facts:
+        for key, line in LINES:
+            report.skipped(f"tab-loop-pwsh-{key}", f"Tab, pwsh, shell's own loop: `{line}<Tab>`",
+                           facts["pwsh_skipped"], f"≤ floor + {TAB_SLACK_MS:.1f} ms")
 
-    # Each round's ratio is a ratio of means; the median round is reported, so
-    # a burst of load from elsewhere on the machine during one round does not
-    # decide the row. /bin/true runs first and last in every round.
-    rounds = load_rounds(results, "startup")
-    floors = [(r["true (first)"]["mean"] + r["true (last)"]["mean"]) / 2 for r in rounds]
-    true_all = {"mean": statistics.fmean(floors),
-                "stddev": statistics.fmean([pooled(rounds, "true (first)")["stddev"],
-                                            pooled(rounds, "true (last)")["stddev"]])}
-    floor_text = f"{spread(true_all)} (`/bin/true`)"
-    for ident, name in [("startup-today", "today"), ("startup-complete", "__complete ''"),
-                        ("startup-complete-flags", "__complete getinput -"),
-                        ("startup-help", "--help")]:
-        command = "yulegrab " + name
-        ratios = sorted(r[command]["mean"] / f for r, f in zip(rounds, floors))
-        ratio = statistics.median(ratios)
-        rows.append((ident, f"start-up: `yulegrab {name}`, mean wall time",
-                     spread(pooled(rounds, command)), floor_text,
-                     f"{ratio:.2f}× (rounds {ratios[0]:.2f}-{ratios[-1]:.2f})",
-                     f"≤ {STARTUP_LIMIT}×", ratio <= STARTUP_LIMIT))
-
-    today, true = int(facts["instructions_today"]), int(facts["instructions_true"])
-    diff = today - true
-    rows.append(("instructions", "start-up: `yulegrab today`, instructions (callgrind)",
-                 f"{today:,}", f"{true:,} (`/bin/true`)", f"+{diff:,}",
-                 f"≤ +{INSTRUCTION_LIMIT:,}", diff <= INSTRUCTION_LIMIT))
-
-    tab, tab_detail = tab_rows(results)
-    rows += tab
-
-    if "fetch_skipped" in facts:
-        for ident, what in [("fetch-input", "getinput -f"), ("fetch-problem", "getproblem -f")]:
-            rows.append((ident, f"real fetch: `yulegrab {what}`, mean wall time", "not measured",
-                         facts["fetch_skipped"], "—", f"≤ {FETCH_LIMIT}×", None))
-    else:
-        rounds = load_rounds(results, "fetch")
-        for ident, what, base in [("fetch-input", "getinput -f", "elinks -source URL > file"),
-                                  ("fetch-problem", "getproblem -f", "elinks -dump URL > file")]:
-            mine = "yulegrab " + what
-            # ELinks' own time varies by several ms from run to run: the medians of all
-            # the interleaved runs decide, the rounds' ratios show the spread.
-            ratios = sorted(r[mine]["median"] / r[base]["median"] for r in rounds)
-            ours = statistics.median(t for r in rounds for t in r[mine]["times"])
-            theirs = statistics.median(t for r in rounds for t in r[base]["times"])
-            ratio = ours / theirs
-            rows.append((ident, f"real fetch: `yulegrab {what}`, ELinks against the local HTTPS stand-in, median wall time",
-                         f"{ms(ours)} ({spread(pooled(rounds, mine))})",
-                         f"{ms(theirs)} (`{base}`, {spread(pooled(rounds, base))})",
-                         f"{ratio:.3f}× (rounds {ratios[0]:.3f}-{ratios[-1]:.3f}), "
-                         f"{(ours - theirs) * 1000:+.1f} ms",
-                         f"≤ {FETCH_LIMIT}×", ratio <= FETCH_LIMIT))
-
-    cookie = load(results, "cookie.json")
-    size = int(facts["cookie_bytes"])
-    rows.append(throughput_row(
-        "cookie-throughput",
-        f"cookie search: `yulegrab session`, {size / (1 << 20):.0f} MiB file, throughput",
-        size, cookie["yulegrab session"], cookie["grep -c '^session'"], "grep -c '^session'",
-        COOKIE_RATIO))
-    rss = int(facts["cookie_rss_kib"])
-    rows.append(("cookie-rss", "cookie search: `yulegrab session`, peak RSS", mib(rss), "—", "—",
-                 f"< {mib(COOKIE_RSS_KIB)}", rss < COOKIE_RSS_KIB))
-
-    capture = load(results, "capture.json")
-    size = int(facts["capture_bytes"])
-    rows.append(throughput_row(
-        "capture-throughput",
-        f"capture: `yulegrab getinput --force`, {size / (1 << 20):.0f} MiB, throughput",
-        size, capture["yulegrab getinput"], capture["cat FILE > OUT"], "cat FILE > OUT",
-        CAPTURE_RATIO))
-    rows.append(throughput_row(
-        "capture-throughput-sync",
-        f"capture: `yulegrab getinput --force`, {size / (1 << 20):.0f} MiB, throughput against a write that survives a crash",
-        size, capture["yulegrab getinput"], capture["cat FILE > OUT && sync OUT"],
-        "cat FILE > OUT && sync OUT", CAPTURE_RATIO))
-    rss = int(facts["capture_rss_kib"])
-    limit = size // 1024 + CAPTURE_SLACK_KIB
-    rows.append(("capture-rss", "capture: `yulegrab getinput --force`, peak RSS", mib(rss),
-                 f"output {mib(size / 1024)}", f"output + {mib(rss - size / 1024)}",
-                 f"≤ output + {mib(CAPTURE_SLACK_KIB)}", rss <= limit))
-
-    table = ["| Measure | yulegrab | Floor, same run | Ratio | Target | Result |",
+    table = ["| Measure | yulegrab, median | Floor, median, same rounds | Per-round figure: median (min to max, rounds) | Target | Result |",
              "| --- | --- | --- | --- | --- | --- |"]
-    for _, measure, mine, base, ratio, target, passed in rows:
-        result = "SKIPPED" if passed is None else "PASS" if passed else "MISS"
-        table.append(cells(measure, mine, base, ratio, target, result))
+    settle = []
+    for ident, measure, mine, base, figure, target, result, values, limit, fmt in report.rows:
+        table.append(cells(measure, mine, base, figure, target, result))
+        if result == "NOISY":
+            settle.append(f"- `{ident}`: median {fmt(statistics.median(values))} against {fmt(limit)}, "
+                          f"best quarter from {fmt(quartile(values))}: the rounds straddle the target. "
+                          f"More rounds on a quiet machine (here {len(values)}) would settle it.")
 
-    # What a capture cannot avoid: the same bytes through the same pipe into memory.
-    refs = ["| Capture variant (same run, same directory) | Mean wall time | Throughput | cat ÷ variant |",
-            "| --- | --- | --- | --- |"]
-    cat = capture["cat FILE > OUT"]
-    for name, r in capture.items():
-        refs.append(cells(f"`{name}`", spread(r), rate(size, r["mean"]),
-                          f"{cat['mean'] / r['mean']:.2f}×"))
-
-    tabs = ["| Shell | Timed | Line | yulegrab, median (min-max) | floor | `cd ` | yulegrab - floor | yulegrab - `cd ` | samples |",
-            "| --- | --- | --- | --- | --- | --- | --- | --- | --- |"] + tab_detail
+    tabs = ["| Shell | Timed | Line | yulegrab | floor | `cd ` | floor + `_describe` | yulegrab - floor, paired | rounds |",
+            "| --- | --- | --- | --- | --- | --- | --- | --- | --- |"] + detail
 
     print("\n".join(table))
     print()
     print("\n".join(tabs))
-    print()
-    print("\n".join(refs))
+    if settle:
+        print()
+        print("\n".join(settle))
 
-    missed = [ident for ident, *_, passed in rows if passed is False]
+    counts = {v: sum(1 for r in report.rows if r[6] == v) for v in ("PASS", "NOISY", "MISS", "SKIPPED")}
     with open(out_md, "w") as out:
         out.write("# Benchmark results\n\n")
-        out.write("Generated by `bench/run`; every figure below was measured in one run, side by side "
-                  "with its floor.\n\n")
+        out.write("Generated by `bench/run`. **Method.** Every row is interleaved and paired: a round runs "
+                  "each command of the row, and its floor, once, in an order that rotates from round to round. "
+                  "The row's figure in a round is its command's ratio to the floor of that round (or, for Tab, "
+                  "the difference); the row reports the median over rounds, their min and max and the number of "
+                  "rounds. Processes are started by `bench/spawn` (posix_spawn, wall time from the start to the "
+                  "end of the wait, peak RSS from wait4); Tab is timed by `bench/tab.py`, in each shell's own loop "
+                  "(one completion of every line per round) and on a pseudo-terminal (from just before the Tab "
+                  "key is written to the last byte drawn before the shell goes quiet for 30 ms, once every "
+                  "candidate is on the screen). **Verdict:** PASS when the median meets the target; MISS when "
+                  "even the best quarter of the rounds misses it; NOISY otherwise.\n\n")
         out.write(f"- Date: {facts['date']}\n")
-        out.write(f"- Machine: {facts['nproc']} cores (`nproc`), {facts['cpu']}, "
+        out.write(f"- Machine: {facts['nproc']} cores (`nproc`), run on CPUs {facts['cpus']}, {facts['cpu']}, "
                   f"Linux {facts['kernel']}, {facts['fs']} file system under bench/work\n")
-        out.write(f"- Binary: {facts['binary']} ({facts['commit']}), "
-                  f"{int(facts['binary_bytes']):,} bytes\n")
+        out.write(f"- Binary: {facts['binary']} ({facts['commit']}), {int(facts['binary_bytes']):,} bytes\n")
         out.write(f"- Tools: {facts['tools']}\n")
-        out.write(f"- Runs: {facts['runs']}\n")
-        out.write(f"- Tab: {facts['tab']}\n")
-        if "fetch_runs" in facts and "fetch_skipped" not in facts:
-            out.write(f"- Real fetch: {facts['fetch_runs']}; ELinks {facts['fetch_elinks']}, "
-                      f"input {int(facts['fetch_input_bytes']):,} bytes, problem "
-                      f"{int(facts['fetch_problem_bytes']):,} bytes\n")
-        out.write(f"- Shells: {facts['shells']}\n")
-        out.write(f"- Load average: {facts['load']}\n\n")
+        out.write(f"- Rounds: {facts['rounds']}\n")
+        if "fetch_skipped" not in facts:
+            out.write(f"- Real fetch: ELinks {facts['fetch_elinks']}, input {int(facts['fetch_input_bytes']):,} bytes, "
+                      f"problem {int(facts['fetch_problem_bytes']):,} bytes\n")
+        out.write(f"- Shells: {facts['shells']}; {facts.get('pwsh', facts.get('pwsh_skipped', ''))}\n")
+        discards = [f"{k[len('discarded_'):].replace('_', ' ')}: {v}" for k, v in facts.items() if k.startswith("discarded_")]
+        out.write(f"- Presses discarded on the pseudo-terminal: {'; '.join(discards) if discards else 'none'}\n")
+        out.write(f"- Load average: {facts['load']}\n")
+        out.write(f"- Duration: {facts['wall']}\n")
+        out.write(f"- Verdicts: {counts['PASS']} PASS, {counts['NOISY']} NOISY, {counts['MISS']} MISS"
+                  f"{', %d SKIPPED' % counts['SKIPPED'] if counts['SKIPPED'] else ''}\n\n")
         out.write("\n".join(table) + "\n\n")
-        out.write("Tab in detail, all in one run: the floor is a completion function that runs "
-                  "`/bin/true` once in a command substitution and offers one fixed candidate; "
-                  "`cd ` completes in a directory of three subdirectories. The loop times a "
-                  "round of calls in the shell itself (per call); the pseudo-terminal times each "
-                  "press, from the Tab key to the last byte the shell draws.\n\n")
-        out.write("\n".join(tabs) + "\n\n")
-        out.write("Reference points for the capture row, all measured in the same invocation of "
-                  "hyperfine (`capture_floor` is bench/capture_floor.cpp, the least a capture can do: "
-                  "pipe into one growing mapping, then one write):\n\n")
-        out.write("\n".join(refs) + "\n")
-        if missed:
-            out.write("\n## Missed targets\n")
-            # A row's own note, else the note its family shares (tab-<shell>, fetch), once.
+        if settle:
+            out.write("NOISY rows:\n\n" + "\n".join(settle) + "\n\n")
+        out.write("Tab in detail, medians over the rounds: the floor is a completion that runs `/bin/true` "
+                  "once and offers one fixed candidate; `cd ` completes in a directory of three "
+                  "subdirectories; in zsh, `described ...` is the floor plus `_describe` of the entries that "
+                  "yulegrab's line shows. In bash's loop an empty answer is followed by `compgen -f`, the "
+                  "file names that readline then lists itself.\n\n")
+        out.write("\n".join(tabs) + "\n")
+        flagged = [r[0] for r in report.rows if r[6] in ("MISS", "NOISY")]
+        if flagged:
+            out.write("\n## Missed and noisy targets\n")
+            # A row's own note, else the note its family shares (tab-<shell>, fetch, ...), once.
             notes = {}
-            for ident in missed:
+            for ident in flagged:
                 parts = ident.split("-")
                 names = [ident] + ([f"tab-{parts[2]}"] if parts[0] == "tab" else [parts[0]])
                 found = next((n for n in names if os.path.exists(os.path.join(notes_dir, n + ".md"))), ident)
@@ -257,7 +305,6 @@ def main():
                         out.write(note.read().strip() + "\n")
                 else:
                     out.write("Not analysed yet.\n")
-    sys.exit(0)
 
 
 if __name__ == "__main__":

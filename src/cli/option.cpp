@@ -14,13 +14,13 @@ platform::Status Option::Set(std::string_view text) {
     case OptionKind::Bool: {
       bool v = false;
       if (auto err = ParseBool(text, v); err.failed()) return err;
-      bool_ = v;
+      (bool_target_ ? *bool_target_ : bool_) = v;
       break;
     }
     case OptionKind::Int: {
       int64_t v = 0;
       if (auto err = ParseInt(text, v); err.failed()) return err;
-      int_ = v;
+      (int_target_ ? *int_target_ : int_) = v;
       break;
     }
     case OptionKind::Text:
@@ -36,35 +36,38 @@ std::string Option::DisplayNames() const {
   return "-" + shorthand_ + ", --" + name_;
 }
 
-Option& OptionSet::Add(std::unique_ptr<Option> option) {
-  options_.push_back(std::move(option));
+Option& OptionSet::Add(std::string name, std::string shorthand, OptionKind kind, std::string help,
+                       std::string default_text) {
+  options_.push_back(
+      std::make_unique<Option>(std::move(name), std::move(shorthand), kind, std::move(help)));
+  options_.back()->default_text_ = std::move(default_text);
   return *options_.back();
 }
 
-Option& OptionSet::AddBool(std::string name, std::string shorthand, bool def, std::string help) {
-  auto o = std::make_unique<Option>(std::move(name), std::move(shorthand), OptionKind::Bool,
-                                    std::move(help));
-  o->bool_ = def;
-  o->default_text_ = def ? "true" : "false";
-  return Add(std::move(o));
+Option& OptionSet::AddBool(std::string name, std::string shorthand, bool def, std::string help,
+                           bool* target) {
+  Option& o = Add(std::move(name), std::move(shorthand), OptionKind::Bool, std::move(help),
+                  def ? "true" : "false");
+  o.bool_target_ = target;
+  (target ? *target : o.bool_) = def;
+  return o;
 }
 
-Option& OptionSet::AddInt(std::string name, std::string shorthand, int64_t def, std::string help) {
-  auto o = std::make_unique<Option>(std::move(name), std::move(shorthand), OptionKind::Int,
-                                    std::move(help));
-  o->int_ = def;
-  o->default_text_ = std::to_string(def);
-  return Add(std::move(o));
+Option& OptionSet::AddInt(std::string name, std::string shorthand, int64_t def, std::string help,
+                          int64_t* target) {
+  Option& o = Add(std::move(name), std::move(shorthand), OptionKind::Int, std::move(help),
+                  std::to_string(def));
+  o.int_target_ = target;
+  (target ? *target : o.int_) = def;
+  return o;
 }
 
 Option& OptionSet::AddText(std::string name, std::string shorthand, std::string def,
                            std::string help, std::string* target) {
-  auto o = std::make_unique<Option>(std::move(name), std::move(shorthand), OptionKind::Text,
-                                    std::move(help));
-  o->text_target_ = target;
-  o->default_text_ = def;
-  (target ? *target : o->text_) = std::move(def);
-  return Add(std::move(o));
+  Option& o = Add(std::move(name), std::move(shorthand), OptionKind::Text, std::move(help), def);
+  o.text_target_ = target;
+  (target ? *target : o.text_) = std::move(def);
+  return o;
 }
 
 Option* OptionSet::Find(std::string_view name) const {

@@ -27,8 +27,8 @@ class Option {
   // Whether the option appeared on the command line.
   bool changed() const { return changed_; }
 
-  bool bool_value() const { return bool_; }
-  int64_t int_value() const { return int_; }
+  bool bool_value() const { return bool_target_ ? *bool_target_ : bool_; }
+  int64_t int_value() const { return int_target_ ? *int_target_ : int_; }
   const std::string& text_value() const { return text_target_ ? *text_target_ : text_; }
 
   // Converts text to the option's kind and stores it. On failure the error's
@@ -49,15 +49,19 @@ class Option {
   bool bool_ = false;
   int64_t int_ = 0;
   std::string text_;
+  bool* bool_target_ = nullptr;
+  int64_t* int_target_ = nullptr;
   std::string* text_target_ = nullptr;
 };
 
 // OptionSet owns options in declaration order.
 class OptionSet {
  public:
-  Option& AddBool(std::string name, std::string shorthand, bool def, std::string help);
-  Option& AddInt(std::string name, std::string shorthand, int64_t def, std::string help);
-  // The value lives in *target when target is not null (for process-wide settings).
+  // The value lives in *target when target is not null, where the action reads it.
+  Option& AddBool(std::string name, std::string shorthand, bool def, std::string help,
+                  bool* target = nullptr);
+  Option& AddInt(std::string name, std::string shorthand, int64_t def, std::string help,
+                 int64_t* target = nullptr);
   Option& AddText(std::string name, std::string shorthand, std::string def, std::string help,
                   std::string* target = nullptr);
 
@@ -67,7 +71,8 @@ class OptionSet {
   std::vector<Option*> All() const;
 
  private:
-  Option& Add(std::unique_ptr<Option> option);
+  Option& Add(std::string name, std::string shorthand, OptionKind kind, std::string help,
+              std::string default_text);
   std::vector<std::unique_ptr<Option>> options_;
 };
 

@@ -1,8 +1,8 @@
 #include "cmd/fetch.h"
 
 #include <string>
-#include <vector>
 
+#include "cmd/root.h"
 #include "helpers/helpers.h"
 #include "helpers/site.h"
 #include "platform/child_process.h"
@@ -16,30 +16,15 @@ namespace {
 constexpr mode_t kDirectoryMode = 0750;
 constexpr mode_t kFileMode = 0644;
 
-// The command declares all three options; a missing one reads as false or 0.
-bool BoolOption(const cli::Command& cmd, std::string_view name) {
-  const cli::Option* option = cmd.FindOption(name);
-  return option != nullptr && option->bool_value();
-}
-
-int64_t IntOption(const cli::Command& cmd, std::string_view name) {
-  const cli::Option* option = cmd.FindOption(name);
-  return option != nullptr ? option->int_value() : 0;
-}
-
 }  // namespace
 
-platform::Status FetchDay(const FetchKind& kind, cli::Command& cmd) {
-  const bool force = BoolOption(cmd, "force");
-  const int64_t year = IntOption(cmd, "year");
-  const int64_t day = IntOption(cmd, "day");
-
+platform::Status FetchDay(const FetchKind& kind, const FetchOptions& options) {
   // The day directory ends in "/", so the file's path holds two slashes.
-  const std::string dir = helpers::GetDayDirectory(year, day);
+  const std::string dir = helpers::GetDayDirectory(options.year, options.day);
   const std::string file = dir + "/" + std::string(kind.file_format_name);
 
   // Anything but a clean "no such file or directory" might be the user's work.
-  if (!force && !platform::IsMissing(file)) {
+  if (!options.force && !platform::IsMissing(file)) {
     return platform::Error(std::string(kind.refusal));
   }
 
@@ -47,38 +32,43 @@ platform::Status FetchDay(const FetchKind& kind, cli::Command& cmd) {
     return platform::Error::Wrap("error creating directory: ", std::move(s).error());
   }
 
-  const std::string address = helpers::GetDayUrl(year, day) + std::string(kind.address_suffix);
+  const std::string address =
+      helpers::GetDayUrl(options.year, options.day) + std::string(kind.address_suffix);
   // From here to the end, an interruption ends ELinks and removes our
   // temporary file before the process dies of the signal.
-  platform::InterruptScope interrupt_scope;
-  platform::ByteBuffer page;
+  const platform::InterruptScope interrupt;
+  std::string page;
   // ELinks ships with certificate checks off; without them the session cookie
   // goes to whoever answers for the host. The user's stored settings stay.
   if (platform::Status s = platform::RunCaptured(
           "elinks", {"-eval", "set connection.ssl.cert_verify = 1",
-                     std::string(kind.elinks_option), address}, &page); s.failed()) {
+                     std::string(kind.elinks_option), address}, interrupt, &page); s.failed()) {
     return s;
   }
-  // A refusal stored as the material would also block the retry.
-  if (platform::Status s = helpers::CheckSiteAnswer(page.view(), year, day); s.failed()) return s;
-  return platform::ReplaceFile(file, page.view(), kFileMode);
+  // A refusal or an error page stored as the material would also block the retry.
+  if (platform::Status s = helpers::CheckSiteAnswer(kind.download, page, options.year, options.day);
+      s.failed()) {
+    return s;
+  }
+  return platform::ReplaceFile(file, page, kFileMode, interrupt);
 }
 
-cli::Command FetchCommand(const FetchKind& kind) {
+cli::Command FetchCommand(const FetchKind& kind, const FetchOptions& options) {
   cli::Command c;
   c.use = kind.use;
   c.short_desc = kind.short_desc;
-  c.action = [&kind](cli::Command& self, const cli::Args&, cli::Io&) {
-    return FetchDay(kind, self);
+  c.action = [&kind, &options](cli::Command&, const cli::Args&, cli::Io&) {
+    return FetchDay(kind, options);
   };
   return c;
 }
 
-void DeclareFetchOptions(cli::Command& cmd, const FetchKind& kind) {
+void AttachFetchCommand(cli::Command& cmd, const FetchKind& kind, FetchOptions& options) {
+  rootCmd.Attach(cmd);
   const platform::LocalDate now = platform::Today();
-  cmd.local_options().AddBool("force", "f", false, std::string(kind.force_help));
-  cmd.local_options().AddInt("year", "y", now.year, std::string(kind.year_help));
-  cmd.local_options().AddInt("day", "d", now.day, std::string(kind.day_help));
+  cmd.local_options().AddBool("force", "f", false, std::string(kind.force_help), &options.force);
+  cmd.local_options().AddInt("year", "y", now.year, std::string(kind.year_help), &options.year);
+  cmd.local_options().AddInt("day", "d", now.day, std::string(kind.day_help), &options.day);
 }
 
 }  // namespace cmd

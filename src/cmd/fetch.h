@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "cli/command.h"
+#include "helpers/site.h"
 #include "platform/error.h"
 
 namespace cmd {
@@ -16,6 +18,7 @@ struct FetchKind {
   std::string_view refusal;           // message when the file exists and --force is not given
   std::string_view elinks_option;     // "-source" or "-dump"
   std::string_view address_suffix;    // appended to the day's address: "/input" or ""
+  helpers::Download download;         // how the site's answer is checked
   // The help texts of --force, --year and --day.
   std::string_view force_help;
   std::string_view year_help;
@@ -23,39 +26,48 @@ struct FetchKind {
 };
 
 inline constexpr FetchKind kInputFetch{
-    "getinput",
-    "Retrieve the 'input' file for a day's puzzle.",
-    "input",
-    "cowardly refusing to overwrite existing input (use -f to force)",
-    "-source",
-    "/input",
-    "Force overwriting an existing input file.",
-    "Specify a year to get the input file for.",
-    "Specify a day to get the input file for.",
+    .use = "getinput",
+    .short_desc = "Retrieve the 'input' file for a day's puzzle.",
+    .file_format_name = "input",
+    .refusal = "cowardly refusing to overwrite existing input (use -f to force)",
+    .elinks_option = "-source",
+    .address_suffix = "/input",
+    .download = helpers::Download::kInput,
+    .force_help = "Force overwriting an existing input file.",
+    .year_help = "Specify a year to get the input file for.",
+    .day_help = "Specify a day to get the input file for.",
 };
 
 inline constexpr FetchKind kProblemFetch{
-    "getproblem",
-    "Retrieve a formatted version of the given day's problem.",
-    "problem",
-    "cowardly refusing to overwrite existing problem (use -f to force)",
-    "-dump",
-    "",
-    "Force overwriting an existing problem file.",
-    "Specify a year to get the problem for.",
-    "Specify a day to get the problem for.",
+    .use = "getproblem",
+    .short_desc = "Retrieve a formatted version of the given day's problem.",
+    .file_format_name = "problem",
+    .refusal = "cowardly refusing to overwrite existing problem (use -f to force)",
+    .elinks_option = "-dump",
+    .address_suffix = "",
+    .download = helpers::Download::kPage,
+    .force_help = "Force overwriting an existing problem file.",
+    .year_help = "Specify a year to get the problem for.",
+    .day_help = "Specify a day to get the problem for.",
 };
 
-// The command record of kind: its name, description and action.
-cli::Command FetchCommand(const FetchKind& kind);
+// Where parsing stores a fetch command's --force, --year and --day.
+struct FetchOptions {
+  bool force = false;
+  int64_t year = 0;
+  int64_t day = 0;
+};
 
-// Declares --force, --year and --day on cmd, the defaults from one reading of
-// the clock.
-void DeclareFetchOptions(cli::Command& cmd, const FetchKind& kind);
+// The command record of kind: its name, description and an action that reads
+// options.
+cli::Command FetchCommand(const FetchKind& kind, const FetchOptions& options);
 
-// Stores one day's material: reads force/year/day from cmd's options, refuses
-// to overwrite unless forced, creates the day directory, runs ELinks and
-// writes its output.
-platform::Status FetchDay(const FetchKind& kind, cli::Command& cmd);
+// Attaches cmd to the root command and declares its --force, --year and
+// --day, bound to options, the defaults from one reading of the clock.
+void AttachFetchCommand(cli::Command& cmd, const FetchKind& kind, FetchOptions& options);
+
+// Stores one day's material: refuses to overwrite unless forced, creates the
+// day directory, runs ELinks and writes its output.
+platform::Status FetchDay(const FetchKind& kind, const FetchOptions& options);
 
 }  // namespace cmd

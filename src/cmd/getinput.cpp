@@ -3,11 +3,9 @@
 
 namespace cmd {
 
-cli::Command getinputCmd = FetchCommand(kInputFetch);
+FetchOptions getinputOptions;
+cli::Command getinputCmd = FetchCommand(kInputFetch, getinputOptions);
 
-void AttachGetinput() {
-  rootCmd.Attach(getinputCmd);
-  DeclareFetchOptions(getinputCmd, kInputFetch);
-}
+void AttachGetinput() { AttachFetchCommand(getinputCmd, kInputFetch, getinputOptions); }
 
 }  // namespace cmd

@@ -3,11 +3,9 @@
 
 namespace cmd {
 
-cli::Command getproblemCmd = FetchCommand(kProblemFetch);
+FetchOptions getproblemOptions;
+cli::Command getproblemCmd = FetchCommand(kProblemFetch, getproblemOptions);
 
-void AttachGetproblem() {
-  rootCmd.Attach(getproblemCmd);
-  DeclareFetchOptions(getproblemCmd, kProblemFetch);
-}
+void AttachGetproblem() { AttachFetchCommand(getproblemCmd, kProblemFetch, getproblemOptions); }
 
 }  // namespace cmd

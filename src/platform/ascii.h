@@ -11,9 +11,12 @@ namespace platform {
 constexpr bool IsAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool IsAsciiLower(char c) { return c >= 'a' && c <= 'z'; }
 constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsAsciiLetter(char c) { return IsAsciiUpper(c) || IsAsciiLower(c); }
+// The white space of text lines: blank, tab, CR and LF (not \f or \v).
+constexpr bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // A letter, a digit or "_": what may stand in a shell or environment name.
 constexpr bool IsAsciiWordChar(char c) {
-  return IsAsciiUpper(c) || IsAsciiLower(c) || IsAsciiDigit(c) || c == '_';
+  return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_';
 }
 
 constexpr char ToAsciiLower(char c) { return IsAsciiUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }

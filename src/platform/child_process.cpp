@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <utility>
 
 #include "platform/ascii.h"
-#include "platform/byte_buffer.h"
 #include "platform/interrupt.h"
 #include "platform/search_path.h"
 #include "platform/sys_error.h"
@@ -50,7 +50,10 @@ Status MakePipe(Pipe* p) {
   return {};
 }
 
-// Child owns a started child process until it has been waited for; if it is
+// How long a child asked to end (SIGTERM) gets before it is killed.
+constexpr std::chrono::milliseconds kGrace{2000};
+
+// Child owns a started child process until it has been reaped; if it is
 // dropped early (a failure while reading), it kills and reaps the child so
 // that no zombie is left behind.
 class Child {
@@ -67,11 +70,21 @@ class Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
-  // Asks the child to end (SIGTERM) and reaps it.
-  void Terminate() {
+  // Asks the child to end (SIGTERM). One that has not ended after kGrace, or
+  // by the time a second signal reaches us, is killed; either way it is reaped.
+  void Stop(const InterruptScope& interrupt) {
     ::kill(pid_, SIGTERM);
-    int status;
-    Wait(&status);
+    const auto give_up = std::chrono::steady_clock::now() + kGrace;
+    while (!interrupt.repeated() && std::chrono::steady_clock::now() < give_up) {
+      int status;
+      const pid_t reaped = ::waitpid(pid_, &status, WNOHANG);
+      if (reaped == pid_ || (reaped < 0 && errno != EINTR)) {
+        pid_ = -1;
+        return;
+      }
+      ::poll(nullptr, 0, 10);  // a signal cuts the pause short
+    }
+    // The destructor kills and reaps it.
   }
 
   // Reaps the child; false with errno set if waitpid fails for good.
@@ -134,11 +147,12 @@ constexpr int kInterrupted = -1;
 // Reads both streams until each reaches its end. 0, kInterrupted when a
 // signal was caught, or the errno of a read or poll that failed; *failed_op
 // names it.
-int Drain(UniqueFd& out, UniqueFd& err, ByteBuffer* kept, const char** failed_op) {
-  char discard[64 * 1024];
+int Drain(UniqueFd& out, UniqueFd& err, const InterruptScope& interrupt, std::string* kept,
+          const char** failed_op) {
+  char buffer[64 * 1024];
   // The wake descriptor stays readable once a signal has come, so one that
   // arrives just before poll still ends the wait.
-  pollfd fds[3] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}, {InterruptWakeFd(), POLLIN, 0}};
+  pollfd fds[3] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}, {interrupt.wake_fd(), POLLIN, 0}};
   int open_streams = 2;
   while (open_streams > 0) {
     if (::poll(fds, 3, -1) < 0) {
@@ -146,11 +160,10 @@ int Drain(UniqueFd& out, UniqueFd& err, ByteBuffer* kept, const char** failed_op
       *failed_op = "poll";
       return errno;
     }
-    if (InterruptCaught() != 0) return kInterrupted;
+    if (interrupt.caught() != 0) return kInterrupted;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      const ssize_t n = i == 0 ? kept->ReadFrom(fds[i].fd)
-                               : ::read(fds[i].fd, discard, sizeof discard);
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
       if (n < 0) {
         if (errno == EINTR || errno == EAGAIN) continue;
         *failed_op = "read";
@@ -160,6 +173,8 @@ int Drain(UniqueFd& out, UniqueFd& err, ByteBuffer* kept, const char** failed_op
         (i == 0 ? out : err).Reset();
         fds[i].fd = -1;  // poll skips negative descriptors
         --open_streams;
+      } else if (i == 0) {
+        kept->append(buffer, static_cast<size_t>(n));
       }
     }
   }
@@ -182,15 +197,14 @@ std::string DescribeTermination(int wait_status) {
 }
 
 Status CaptureOutput(const std::string& path, const std::vector<std::string>& argv,
-                     ByteBuffer* output) {
+                     const InterruptScope& interrupt, std::string* output) {
+  // Nothing is started once the run is being interrupted.
+  if (interrupt.caught() != 0) return InterruptedError();
   UniqueFd null_in = AboveStdio(UniqueFd(::open("/dev/null", O_RDONLY | O_CLOEXEC)));
   if (!null_in.valid()) return Error(SystemErrorMessage("open", "/dev/null", errno));
   Pipe out, err;
   if (Status s = MakePipe(&out); s.failed()) return s;
   if (Status s = MakePipe(&err); s.failed()) return s;
-  // A larger pipe means far fewer wake-ups for a large output; the default
-  // size is kept when the system refuses.
-  (void)::fcntl(out.read_end.get(), F_SETPIPE_SZ, 1 << 20);
 
   SpawnSetup setup;
   if (int rc = setup.Prepare(null_in.get(), out.write_end.get(), err.write_end.get())) {
@@ -212,14 +226,14 @@ Status CaptureOutput(const std::string& path, const std::vector<std::string>& ar
   out.write_end.Reset();
   err.write_end.Reset();
 
-  ByteBuffer kept;
+  std::string kept;
   const char* failed_op = "";
-  const int drained = Drain(out.read_end, err.read_end, &kept, &failed_op);
-  if (drained == kInterrupted || InterruptCaught() != 0) {
+  const int drained = Drain(out.read_end, err.read_end, interrupt, &kept, &failed_op);
+  if (drained == kInterrupted || interrupt.caught() != 0) {
     // Our ends close first: a child that flushes on SIGTERM must not block.
     out.read_end.Reset();
     err.read_end.Reset();
-    child.Terminate();
+    child.Stop(interrupt);
     return InterruptedError();
   }
   if (drained != 0) return Error(SystemErrorMessage(failed_op, "output of " + path, drained));
@@ -231,14 +245,14 @@ Status CaptureOutput(const std::string& path, const std::vector<std::string>& ar
 }
 
 Status RunCaptured(std::string_view name, const std::vector<std::string>& args,
-                   ByteBuffer* output) {
+                   const InterruptScope& interrupt, std::string* output) {
   std::string path;
   if (Status s = LookPath(name, &path); s.failed()) return s;
   std::vector<std::string> argv;
   argv.reserve(args.size() + 1);
   argv.emplace_back(name);
   argv.insert(argv.end(), args.begin(), args.end());
-  return CaptureOutput(path, argv, output);
+  return CaptureOutput(path, argv, interrupt, output);
 }
 
 }  // namespace platform

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/byte_buffer.h"
 #include "platform/error.h"
+#include "platform/interrupt.h"
 
 namespace platform {
 
@@ -14,18 +14,21 @@ namespace platform {
 // this process's environment and working directory. Both output streams are
 // drained while it runs, so it never blocks on a full pipe: its standard
 // output is kept in *output, its standard error is read and thrown away. It
-// waits, without a time limit, for the program to end. Failures:
+// waits, without a time limit, for the program to end. Once interrupt has
+// caught a signal, no program is started, and a running one is asked to end
+// (SIGTERM), killed after a grace period of two seconds or at a second signal,
+// and reaped; the result is then InterruptedError(). Failures:
 //   fork/exec <path>: <system text>  the system refused to start it
 //   exit status N                     it exited with N != 0
 //   signal: <description>[ (core dumped)]
 // *output is set only on success.
 Status CaptureOutput(const std::string& path, const std::vector<std::string>& argv,
-                     ByteBuffer* output);
+                     const InterruptScope& interrupt, std::string* output);
 
 // RunCaptured looks name up on PATH (see LookPath) and runs it with the
 // argument vector name, args... as CaptureOutput does.
 Status RunCaptured(std::string_view name, const std::vector<std::string>& args,
-                   ByteBuffer* output);
+                   const InterruptScope& interrupt, std::string* output);
 
 // How a child ended, from a wait status: "exit status 3", "signal: killed",
 // "signal: segmentation fault (core dumped)".

@@ -3,13 +3,11 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
-#include "platform/interrupt.h"
+#include "platform/output.h"
 #include "platform/sys_error.h"
 #include "platform/unique_fd.h"
 
@@ -19,19 +17,6 @@ namespace {
 bool IsDirectory(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// 0, or the errno of the write that failed.
-int WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return 0;
 }
 
 // The directory part of path with its final slash ("a/b//" for "a/b//input"),
@@ -62,20 +47,54 @@ bool TemporaryName(const std::string& path, std::string* name) {
   return true;
 }
 
-// A temporary file created exclusively beside path, open for writing.
-struct Temporary {
-  std::string name;
-  UniqueFd fd;
+// A temporary file created exclusively beside a path, open for writing, and
+// removed again unless it has been renamed into place.
+class Temporary {
+ public:
+  ~Temporary() { Remove(); }
+
+  // False with errno set when none can be made.
+  bool Create(const std::string& path, mode_t mode) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      if (!TemporaryName(path, &name_)) break;
+      fd_ = UniqueFd(::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+      if (fd_.valid()) return true;
+      if (errno != EEXIST) break;
+    }
+    name_.clear();
+    return false;
+  }
+  UniqueFd& fd() { return fd_; }
+  // On success the file is path's now and no longer removed.
+  bool RenameTo(const std::string& path) {
+    if (::rename(name_.c_str(), path.c_str()) != 0) return false;
+    name_.clear();
+    return true;
+  }
+  void Remove() {
+    fd_.Reset();
+    if (name_.empty()) return;
+    const int saved = errno;
+    ::unlink(name_.c_str());
+    errno = saved;
+    name_.clear();
+  }
+
+ private:
+  std::string name_;
+  UniqueFd fd_;
 };
 
-bool CreateTemporary(const std::string& path, mode_t mode, Temporary* tmp) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (!TemporaryName(path, &tmp->name)) return false;
-    tmp->fd = UniqueFd(::open(tmp->name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-    if (tmp->fd.valid()) return true;
-    if (errno != EEXIST) return false;
+// Gives fd the owner and permission bits of existing, as far as this process
+// may. Owner first: changing it may clear set-id bits that fchmod then restores.
+void KeepOwnerAndMode(int fd, const struct stat& existing) {
+  struct stat now;
+  if (::fstat(fd, &now) == 0 && (now.st_uid != existing.st_uid || now.st_gid != existing.st_gid) &&
+      ::fchown(fd, existing.st_uid, existing.st_gid) != 0 &&
+      ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
+    // Without the right to give the file away, it stays ours.
   }
-  return false;
+  ::fchmod(fd, existing.st_mode & 07777);
 }
 
 // Makes the rename itself durable. Best effort: the data is already safe.
@@ -86,74 +105,12 @@ void SyncDirectory(const std::string& path) {
   if (fd.valid()) ::fsync(fd.get());
 }
 
-// Whether the file system holding path has room for size more bytes, with a
-// margin for its own bookkeeping.
-bool RoomFor(const std::string& path, std::size_t size) {
-  std::string dir = DirectoryPart(path);
-  if (dir.empty()) dir.assign(1, '.');
-  struct statvfs vfs;
-  if (::statvfs(dir.c_str(), &vfs) != 0) return false;
-  constexpr unsigned long long kMargin = 1 << 20;
-  return static_cast<unsigned long long>(vfs.f_bavail) * vfs.f_frsize >= size + kMargin;
-}
-
-enum class Outcome { kDone, kFailed, kUseInPlace };
-
-// The crash-safe route. kUseInPlace when it cannot be taken; *error is set
-// for kFailed. The temporary file is gone on every path but kDone.
-Outcome ReplaceByRename(const std::string& path, std::string_view data, mode_t mode,
-                        const struct stat* existing, Status* error) {
-  Temporary tmp;
-  if (!CreateTemporary(path, mode, &tmp)) {
-    // Out of inodes or quota: the in-place write would truncate the old file
-    // and might then fail to write. Take it only when the bytes surely fit.
-    const int err = errno;
-    if ((err == ENOSPC && !RoomFor(path, data.size())) || err == EDQUOT) {
-      *error = Error(SystemErrorMessage("write", path, err));
-      return Outcome::kFailed;
-    }
-    return Outcome::kUseInPlace;
-  }
-  auto give_up = [&](Error e) {
-    tmp.fd.Reset();
-    ::unlink(tmp.name.c_str());
-    *error = std::move(e);
-    return Outcome::kFailed;
-  };
-  auto fail = [&](std::string_view op, int err) {
-    return give_up(Error(SystemErrorMessage(op, path, err)));
-  };
-  if (existing != nullptr) {
-    // Owner first: changing it may clear set-id bits that fchmod then restores.
-    // Without the right to give the file away, it stays ours.
-    struct stat now;
-    if (::fstat(tmp.fd.get(), &now) == 0 &&
-        (now.st_uid != existing->st_uid || now.st_gid != existing->st_gid)) {
-      if (::fchown(tmp.fd.get(), existing->st_uid, existing->st_gid) != 0 &&
-          ::fchown(tmp.fd.get(), static_cast<uid_t>(-1), existing->st_gid) != 0) {
-        // Neither owner nor group could be kept; the file stays ours.
-      }
-    }
-    ::fchmod(tmp.fd.get(), existing->st_mode & 07777);
-  }
-  // In pieces, so that an interruption stops a large write early.
-  constexpr size_t kChunk = 1 << 20;
-  for (size_t done = 0; done < data.size(); done += kChunk) {
-    if (InterruptCaught() != 0) return give_up(InterruptedError());
-    if (int e = WriteAll(tmp.fd.get(), data.substr(done, kChunk))) return fail("write", e);
-  }
-  if (::fsync(tmp.fd.get()) != 0) return fail("sync", errno);
-  if (tmp.fd.Close() != 0 && errno != EINTR) return fail("close", errno);
-  // The last moment to keep the old file; a signal after it finds the new one whole.
-  if (InterruptCaught() != 0) return give_up(InterruptedError());
-  if (::rename(tmp.name.c_str(), path.c_str()) != 0) {
-    // A file that cannot be replaced (a bind mount, a directory that forbids
-    // it) may still be writable: leave it to the in-place write.
-    ::unlink(tmp.name.c_str());
-    return Outcome::kUseInPlace;
-  }
-  SyncDirectory(path);
-  return Outcome::kDone;
+Status WriteInPlace(const std::string& path, std::string_view data, mode_t mode) {
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
+  if (!fd.valid()) return Error(SystemErrorMessage("open", path, errno));
+  if (Status s = FdOutput(fd.get(), path).Write(data); s.failed()) return s;
+  if (fd.Close() != 0 && errno != EINTR) return Error(SystemErrorMessage("close", path, errno));
+  return {};
 }
 
 }  // namespace
@@ -186,37 +143,67 @@ Status MakeDirectories(const std::string& path, mode_t mode) {
   return {};
 }
 
-Status WriteFileInPlace(const std::string& path, std::string_view data, mode_t mode) {
-  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
+Status ReadRegularFile(const std::string& path, std::string* content) {
+  // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it has no
+  // effect on a regular file, the only kind read.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (!fd.valid()) return Error(SystemErrorMessage("open", path, errno));
-  if (int e = WriteAll(fd.get(), data)) return Error(SystemErrorMessage("write", path, e));
-  if (fd.Close() != 0 && errno != EINTR) return Error(SystemErrorMessage("close", path, errno));
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) return Error(SystemErrorMessage("stat", path, errno));
+  if (!S_ISREG(st.st_mode)) {
+    return Error(SystemErrorMessage("read", path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+  }
+  // Straight into the string, sized by the file's length; one that grows
+  // meanwhile still comes whole.
+  size_t done = 0;
+  content->resize(static_cast<size_t>(st.st_size) + 1);
+  for (;;) {
+    if (done == content->size()) content->resize(2 * done);
+    const ssize_t n = ::read(fd.get(), content->data() + done, content->size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      content->clear();
+      return Error(SystemErrorMessage("read", path, errno));
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  content->resize(done);
   return {};
 }
 
-Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode) {
+Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode,
+                   const InterruptScope& interrupt) {
   // After an interruption nothing is begun: the caller is about to die of it.
-  if (InterruptCaught() != 0) return InterruptedError();
+  if (interrupt.caught() != 0) return InterruptedError();
   struct stat st;
   const bool exists = ::lstat(path.c_str(), &st) == 0;
   // A file that may not be written keeps refusing, as opening it would.
   const bool replaceable =
       exists ? S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0
              : errno == ENOENT;
-  if (replaceable) {
-    Status error;
-    switch (ReplaceByRename(path, data, mode, exists ? &st : nullptr, &error)) {
-      case Outcome::kDone:
-        return {};
-      case Outcome::kFailed:
-        return error;
-      case Outcome::kUseInPlace:
-        break;
-    }
-    // The in-place write truncates the old file first: not after an interruption.
-    if (InterruptCaught() != 0) return InterruptedError();
+  if (!replaceable) return WriteInPlace(path, data, mode);
+
+  Temporary tmp;
+  if (!tmp.Create(path, mode)) {
+    // Out of inodes or quota: an in-place write would cut the old file short
+    // first and might then fail for the same want of room.
+    if (errno == ENOSPC || errno == EDQUOT) return Error(SystemErrorMessage("write", path, errno));
+    return WriteInPlace(path, data, mode);
   }
-  return WriteFileInPlace(path, data, mode);
+  if (exists) KeepOwnerAndMode(tmp.fd().get(), st);
+  if (Status s = FdOutput(tmp.fd().get(), path).Write(data); s.failed()) return s;
+  if (::fsync(tmp.fd().get()) != 0) return Error(SystemErrorMessage("sync", path, errno));
+  if (tmp.fd().Close() != 0 && errno != EINTR) return Error(SystemErrorMessage("close", path, errno));
+  // The last moment to keep the old file; a signal after it finds the new one whole.
+  if (interrupt.caught() != 0) return InterruptedError();
+  if (!tmp.RenameTo(path)) {
+    // A file that cannot be renamed over (a mount point) may still be written.
+    tmp.Remove();
+    return WriteInPlace(path, data, mode);
+  }
+  SyncDirectory(path);
+  return {};
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/error.h"
+#include "platform/interrupt.h"
 
 namespace platform {
 
@@ -19,22 +20,20 @@ bool IsMissing(const std::string& path);
 // error names the directory that failed: "mkdir /w/2024: not a directory".
 Status MakeDirectories(const std::string& path, mode_t mode);
 
-// ReplaceFile gives path the content data so that a failure part way leaves
-// path as it was (old content, or still absent) rather than cut short. When
-// path is absent or a regular file, the data goes to a new file of random name
-// in the same directory, is flushed to disk and renamed over path; an existing
-// file's permission bits and owner are carried over where this process may
-// set them, and a new file gets mode under the umask. When path is a symbolic
-// link or another kind of entry, or a file this process may not write, or when
-// that route is closed (no temporary file can be made in the directory, or the
-// rename is refused), path is opened
-// for writing with truncation and written in place, so a link keeps pointing
-// where it did and a directory gives "open ...: is a directory".
-// Errors name path exactly as given: "write <path>: no space left on device".
-Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode);
+// ReadRegularFile reads the whole file at path into *content. Anything that is
+// not a regular file once links are followed (a directory, a FIFO, a device)
+// fails at once, without blocking: "read <path>: invalid argument".
+Status ReadRegularFile(const std::string& path, std::string* content);
 
-// WriteFileInPlace opens path for writing, creating it with mode or
-// truncating it, writes data and closes it: the first failure of the three.
-Status WriteFileInPlace(const std::string& path, std::string_view data, mode_t mode);
+// ReplaceFile writes data to a temporary file beside path, flushes it and
+// renames it over path, so that a failure leaves the old file (or none); an
+// existing file keeps its mode and owner. No room or quota for the temporary
+// file is the write's error. A symbolic link, another kind of entry, a file
+// that can't be renamed over or that this process may not write, and any
+// other refusal of the temporary file take the in-place write instead (open,
+// truncate, write). Nothing is written once interrupt has caught a signal.
+// Errors name path as given: "write <path>: no space left on device".
+Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode,
+                   const InterruptScope& interrupt);
 
 }  // namespace platform

@@ -11,17 +11,22 @@ namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Set before the handler is installed and cleared after it is gone.
-volatile sig_atomic_t g_caught = 0;
-volatile sig_atomic_t g_wake_read = -1;
-volatile sig_atomic_t g_wake_write = -1;
+// What the handler records, the one process-wide state: set up before the
+// handler is installed and cleared after it is gone.
+struct Caught {
+  volatile sig_atomic_t first = 0;
+  volatile sig_atomic_t count = 0;
+  volatile sig_atomic_t wake_write = -1;
+};
+Caught g_caught;
 
 void OnSignal(int signo) {
   const int saved = errno;
-  if (g_caught == 0) g_caught = signo;
+  if (g_caught.first == 0) g_caught.first = signo;
+  if (g_caught.count < 2) g_caught.count = g_caught.count + 1;
   // The pipe does not block: when it is full, poll is woken already.
   const char byte = 0;
-  if (::write(g_wake_write, &byte, 1) < 0) {
+  if (::write(g_caught.wake_write, &byte, 1) < 0) {
   }
   errno = saved;
 }
@@ -31,14 +36,14 @@ void OnSignal(int signo) {
 InterruptScope::InterruptScope() {
   static_assert(std::size(kSignals) == kCount);
   int fds[2];
-  // Without a pipe nothing could wake the poll loop: the signals keep their
+  // Without a pipe nothing could wake a poll loop: the signals keep their
   // default action, as outside the scope.
   if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
   wake_read_ = UniqueFd(fds[0]);
   wake_write_ = UniqueFd(fds[1]);
-  g_caught = 0;
-  g_wake_read = fds[0];
-  g_wake_write = fds[1];
+  g_caught.first = 0;
+  g_caught.count = 0;
+  g_caught.wake_write = fds[1];
 
   struct sigaction action{};
   action.sa_handler = OnSignal;
@@ -59,10 +64,10 @@ InterruptScope::~InterruptScope() {
     if (installed_[i]) ::sigaction(kSignals[i], &previous_[i], nullptr);
   }
   // No handler of ours can run now.
-  g_wake_read = -1;
-  g_wake_write = -1;
-  const int signo = g_caught;
-  g_caught = 0;
+  g_caught.wake_write = -1;
+  const int signo = g_caught.first;
+  g_caught.first = 0;
+  g_caught.count = 0;
   if (signo == 0) return;
   ::signal(signo, SIG_DFL);
   sigset_t set;
@@ -73,8 +78,8 @@ InterruptScope::~InterruptScope() {
   ::_exit(128 + signo);  // not reached: the default action of these signals ends the process
 }
 
-int InterruptCaught() { return g_caught; }
+int InterruptScope::caught() const { return g_caught.first; }
 
-int InterruptWakeFd() { return g_wake_read; }
+bool InterruptScope::repeated() const { return g_caught.count > 1; }
 
 }  // namespace platform

@@ -12,7 +12,6 @@
 namespace {
 
 using cmd::FindSessionCookie;
-using cmd::SessionCookieMatcher;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
@@ -22,18 +21,11 @@ constexpr std::string_view kHost = "adventofcode.com";
 const std::string kElinksLine =
     "session\t53616c7465645f5f\tadventofcode.com\t/\tadventofcode.com\t1860883200\t0\t0";
 
-std::optional<std::string> MatchWhole(const std::string& text) {
-  SessionCookieMatcher m(kHost);
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t nl = text.find('\n', start);
-    if (nl == std::string::npos) {
-      m.Piece(std::string_view(text).substr(start), true);
-      return m.token();
-    }
-    m.Piece(std::string_view(text).substr(start, nl - start), true);
-    start = nl + 1;
-  }
+// The token of a cookie file holding text, as the search finds it.
+std::optional<std::string> Search(const std::string& text) {
+  TempDir dir;
+  WriteFile(dir / "cookies", text);
+  return FindSessionCookie({dir / "cookies"}, kHost);
 }
 
 struct LineCase {
@@ -85,40 +77,17 @@ std::vector<LineCase> LineCases() {
   };
 }
 
-TEST(SessionCookieMatcher, Lines) {
-  for (const auto& c : LineCases()) EXPECT_EQ(MatchWhole(c.text), c.want) << c.name;
+TEST(SessionCookieTest, Lines) {
+  for (const auto& c : LineCases()) EXPECT_EQ(Search(c.text), c.want) << c.name;
 }
 
-// Every way to cut each line into up to three pieces gives the whole line's result.
-TEST(SessionCookieMatcher, AnyPieces) {
-  for (const auto& c : LineCases()) {
-    const std::string& text = c.text;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-      for (std::size_t j = i; j <= text.size(); ++j) {
-        SessionCookieMatcher m(kHost);
-        // Feed text with cuts at i and j, ending lines at every line feed.
-        std::size_t pos = 0;
-        const std::size_t cuts[] = {i, j, text.size()};
-        for (std::size_t cut : cuts) {
-          while (pos < cut) {
-            const std::size_t nl = text.find('\n', pos);
-            if (nl != std::string::npos && nl < cut) {
-              m.Piece(std::string_view(text).substr(pos, nl - pos), true);
-              pos = nl + 1;
-            } else {
-              m.Piece(std::string_view(text).substr(pos, cut - pos), false);
-              pos = cut;
-            }
-          }
-        }
-        m.Piece({}, true);
-        ASSERT_EQ(m.token(), c.want) << c.name << " cut at " << i << ", " << j;
-      }
-    }
-  }
+TEST(SessionCookieTest, OneLine) {
+  EXPECT_EQ(cmd::SessionToken(kElinksLine, kHost), "53616c7465645f5f");
+  EXPECT_EQ(cmd::SessionToken(kElinksLine, "example.com"), std::nullopt);
+  EXPECT_EQ(cmd::SessionToken("", kHost), std::nullopt);
 }
 
-TEST(FindSessionCookie, FilesInOrderForEveryChunkSize) {
+TEST(FindSessionCookie, FilesInOrder) {
   TempDir dir;
   const std::string line_a = "session\tfrom-a\tadventofcode.com\t/\td\t1\t0\t0\r\n";
   const std::string line_b =
@@ -127,14 +96,10 @@ TEST(FindSessionCookie, FilesInOrderForEveryChunkSize) {
   WriteFile(dir / "b", line_b);
   WriteFile(dir / "none", "session\tz\texample.org\t/\td\t1\t0\t0\n");
   testsupport::MakeDirs(dir / "d");
-  for (std::size_t chunk = 1; chunk <= line_a.size() + 20; ++chunk) {
-    EXPECT_EQ(FindSessionCookie({dir / "a", dir / "b", dir / "none", dir / "d", dir / "missing"},
-                                helpers::kSiteHost, chunk),
-              "from-b")
-        << chunk;
-    EXPECT_EQ(FindSessionCookie({dir / "b", dir / "a"}, helpers::kSiteHost, chunk), "from-a")
-        << chunk;
-  }
+  EXPECT_EQ(FindSessionCookie({dir / "a", dir / "b", dir / "none", dir / "d", dir / "missing"},
+                              helpers::kSiteHost),
+            "from-b");
+  EXPECT_EQ(FindSessionCookie({dir / "b", dir / "a"}, helpers::kSiteHost), "from-a");
   EXPECT_EQ(FindSessionCookie({dir / "none", dir / "missing"}, helpers::kSiteHost), std::nullopt);
   EXPECT_EQ(FindSessionCookie({}, helpers::kSiteHost), std::nullopt);
 }

@@ -195,33 +195,79 @@ TEST_F(FetchTest, TheSitesRefusalsAreErrorsAndLeaveTheFileAlone) {
   }
 }
 
-TEST_F(FetchTest, OnlyAWholeRefusalCounts) {
-  // The words among other text, a part of them, or white space the site does
-  // not collapse: all stored as they are.
-  const std::string outputs[] = {
-      "404 Not Found\nbut here is your input\n",
-      "Error: 404 Not Found",
-      "404 Not Foun",
-      "404 Not Found.",
-      "404Not Found",
-      "404\fNot Found",
-      "404\vNot\tFound",
-      "404\xc2\xa0Not Found",
-      "Puzzle inputs differ by user.",
-      "Please log in to get your puzzle input.",
-      "Puzzle inputs differ by user. Please log in to get your puzzle input. Or not.",
-      std::string("404 Not Found\0", 14),
-      "404 Not Found\n" + Pattern(1 << 20, 'a'),
-      " \n\t\r",
+TEST_F(FetchTest, NearMissesAreStoredByteForByte) {
+  // The refusals' words among other text, a part of them, or white space the
+  // site does not collapse; inputs with angle brackets or a tag further on;
+  // pages that quote a status line below their first line: all material.
+  struct Case {
+    const char* command;
+    std::string output;
   };
-  for (size_t i = 0; i < std::size(outputs); ++i) {
-    SCOPED_TRACE(i);
-    fake_.SetOutput(outputs[i]);
+  const Case cases[] = {
+      {"getinput", "404 Not Found\nbut here is your input\n"},
+      {"getinput", "Error: 404 Not Found"},
+      {"getinput", "404 Not Found."},
+      {"getinput", "404Not Found"},
+      {"getinput", "404\fNot Found"},
+      {"getinput", "404\vNot\tFound"},
+      {"getinput", "404\xc2\xa0Not Found"},
+      {"getinput", "Puzzle inputs differ by user."},
+      {"getinput", "Please log in to get your puzzle input."},
+      {"getinput", "Puzzle inputs differ by user. Please log in to get your puzzle input. Or not."},
+      {"getinput", std::string("404 Not Found\0", 14)},
+      {"getinput", "404 Not Found\n" + Pattern(1 << 20, 'a')},
+      {"getinput", " \n\t\r"},
+      {"getinput", "<x=-1, y=0, z=2>\r\n<x=2, y=-10, z=-7>\r\n<x=4, y=-8, z=8>\r\n"},
+      {"getinput", "#.#\n<html><title>502 Bad Gateway</title>\n"},
+      {"getinput", "2024 puzzles\n"},
+      {"getinput", "503 Service Unavailable\n1 2 3\n"},
+      {"getproblem", "   --- Day 5 ---\n\n   The printer says\n   503 Service Unavailable\n"},
+      {"getproblem", "\n\t\r\n2024 puzzles\n\n   502 Bad Gateway\n"},
+      {"getproblem", "<html><head><title>502 Bad Gateway</title></head></html>\n"},
+      {"getproblem", ""},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::to_string(i) + ": " + c.command);
+    fake_.SetOutput(c.output);
     const std::string day = std::to_string(i + 1);
-    RunResult r = Run({"getinput", "-y", "2024", "-d", day});
+    RunResult r = Run({c.command, "-y", "2024", "-d", day});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_TRUE(ReadFile(Day(testsupport::DayPath("2024", day) + "/input")) ==
-                outputs[i]);
+    const std::string file = std::string(c.command) == "getinput" ? "/input" : "/problem";
+    EXPECT_TRUE(ReadFile(Day(testsupport::DayPath("2024", day) + file)) == c.output);
+  }
+}
+
+TEST_F(FetchTest, FrontEndPagesAreErrorsAndLeaveTheFileAlone) {
+  const std::string busy = " (it may be busy or down: try again in a few minutes)";
+  struct Case {
+    const char* command;
+    std::string output;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"getinput", "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body></body></html>\r\n",
+       "the site answered \"502 Bad Gateway\" instead of the puzzle input" + busy},
+      {"getinput", "\n<!DOCTYPE html><html><body>down</body></html>",
+       "the site answered with an HTML page instead of the puzzle input" + busy},
+      {"getinput", "503 Service Unavailable\r\n",
+       "the site answered \"503 Service Unavailable\" instead of the puzzle input" + busy},
+      {"getproblem", "\n                  429 Too Many Requests\n\n   nginx\n",
+       "the site answered \"429 Too Many Requests\" instead of the puzzle page" + busy},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + (" " + c.output));
+    const std::string name = std::string(c.command) == "getinput" ? "input" : "problem";
+    fake_.Reset();
+    fake_.SetOutput(c.output);
+    const std::string dir = Day("2024/day05");
+    std::filesystem::remove_all(dir);
+    ExpectFailure(Run({c.command, "-y", "2024", "-d", "5"}), c.message);
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+    WriteFile(dir + "/" + name, "the real " + name);
+    const std::vector<std::string> before = Tree(root_);
+    ExpectFailure(Run({c.command, "-f", "-y", "2024", "-d", "5"}), c.message);
+    EXPECT_EQ(Tree(root_), before);
   }
 }
 

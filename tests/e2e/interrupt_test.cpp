@@ -199,6 +199,51 @@ TEST_F(InterruptTest, WhileTheFileIsWritten) {
   EXPECT_GT(caught_writing, 0) << "no signal came while the file was written";
 }
 
+TEST_F(InterruptTest, StubbornElinksIsKilledAfterAGracePeriod) {
+  // ELinks ignores every polite signal. The program asks it to end, kills it
+  // after its grace period of two seconds, and dies of the first signal.
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  for (int round = 0; round < 3; ++round) {
+    const int signo = signals[round];
+    SCOPED_TRACE("round " + std::to_string(round) + ", signal " + std::to_string(signo));
+    NewRound("unused");
+    fake_.SetStubborn();
+    const pid_t pid = Start();
+    WaitUntilElinksRuns();
+    const auto signalled = steady_clock::now();
+    kill(pid, signo);
+    const int status = testsupport::WaitForExit(pid);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - signalled);
+    EXPECT_TRUE(DiedOf(status, signo)) << DescribeWaitStatus(status) << "\n" << Log();
+    // The fake would hold out for a minute; "a few seconds" is the promise.
+    EXPECT_LT(took.count(), 10000) << "ms from the signal to the end";
+    RecordProperty("round" + std::to_string(round) + "_ms", std::to_string(took.count()));
+    ExpectNothingLeft("unused");
+    EXPECT_EQ(ReadFile(input_), kOld);
+  }
+}
+
+TEST_F(InterruptTest, SecondSignalKillsAStubbornElinksAtOnce) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    NewRound("unused");
+    fake_.SetStubborn();
+    const pid_t pid = Start();
+    WaitUntilElinksRuns();
+    const auto signalled = steady_clock::now();
+    kill(pid, SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(pid, SIGINT);
+    const int status = testsupport::WaitForExit(pid);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - signalled);
+    EXPECT_TRUE(DiedOf(status, SIGINT)) << DescribeWaitStatus(status) << "\n" << Log();
+    // Well within the grace period that a single signal would wait out.
+    EXPECT_LT(took.count(), 1800) << "ms from the first signal to the end";
+    ExpectNothingLeft("unused");
+    EXPECT_EQ(ReadFile(input_), kOld);
+  }
+}
+
 TEST_F(InterruptTest, HangupIgnoredOnEntryStaysIgnored) {
   // Started under nohup: a hangup while ELinks runs changes nothing.
   const std::string fresh = Pattern(1 << 20);

@@ -149,6 +149,8 @@ struct Site {
   std::vector<std::unique_ptr<Background>> servers;
 
   std::string Log(Kind k) const { return t / (std::string("log.") + kKindName[k]); }
+  // While this file names a status, the front end answers with it (see the stand-in).
+  std::string FrontEnd() const { return t / "front-end"; }
   std::string Hosts(Kind k) const { return t / (std::string("hosts.") + kKindName[k]); }
   // The environment of a user whose ELinks lives in home, as the README sets it up.
   std::vector<std::string> Env(const std::string& home) const {
@@ -184,7 +186,8 @@ struct Site {
                      "--cert", t / (name + ".pem"), "--key", t / (name + ".key"),
                      "--year", "2024", "--unlocked", "5", "--session", kToken,
                      "--input", t / "input", "--page", t / "page.html",
-                     "--part-two", t / "part2.html", "--address", "127.0.0." + std::to_string(k + 1),
+                     "--part-two", t / "part2.html", "--front-end", FrontEnd(),
+                     "--address", "127.0.0." + std::to_string(k + 1),
                      "--log", Log(k), "--ready", t / ("ready." + name)};
       servers.push_back(std::make_unique<Background>(server, t / ("server." + name)));
     }
@@ -383,6 +386,74 @@ TEST_F(RealElinksTest, SiteRefusalsAreErrorsAndStoreNothing) {
       }
     }
   }
+}
+
+TEST_F(RealElinksTest, FrontEndPagesAreErrorsAndStoreNothing) {
+  const std::string busy = " (it may be busy or down: try again in a few minutes)";
+  const auto input = [&](const std::string& what) {
+    return "the site answered " + what + " instead of the puzzle input" + busy;
+  };
+  const auto page = [&](const std::string& status) {
+    return "the site answered \"" + status + "\" instead of the puzzle page" + busy;
+  };
+  struct Case {
+    const char* front_end;  // what the stand-in's front end answers
+    const char* command;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"500", "getinput", input("\"500 Internal Server Error\"")},
+      {"500", "getproblem", page("500 Internal Server Error")},
+      {"502", "getinput", input("\"502 Bad Gateway\"")},
+      {"502", "getproblem", page("502 Bad Gateway")},
+      // A page without a title, and one in plain text.
+      {"503", "getinput", input("with an HTML page")},
+      {"503", "getproblem", page("503 Service Temporarily Unavailable")},
+      {"429", "getinput", input("\"429 Too Many Requests\"")},
+      {"429", "getproblem", page("429 Too Many Requests")},
+      // Only inputs need a login; ELinks follows the redirect to the login page.
+      {"302", "getinput", input("\"Log In - Advent of Code 2024\"")},
+  };
+  const std::string usage[] = {UsageOf("getinput"), UsageOf("getproblem")};
+  for (const Case& c : cases) {
+    for (bool existing : {false, true}) {
+      SCOPED_TRACE(std::string(c.command) + " answered by " + c.front_end +
+                   (existing ? ", -f over an existing file" : ""));
+      Workspace w;
+      const std::string dir = w.dir / "2024/day05";
+      const bool is_input = std::string(c.command) == "getinput";
+      const std::string file = is_input ? "input" : "problem";
+      std::vector<std::string> args{c.command, "-y", "2024", "-d", "5"};
+      if (existing) {
+        MakeDirs(dir);
+        WriteFile(dir + "/" + file, "old bytes\n", 0640);
+        args.push_back("-f");
+      }
+      WriteFile(site_->Log(kGood), "");
+      WriteFile(site_->FrontEnd(), c.front_end);
+      const RunResult r = Yulegrab(w, args);
+      unlink(site_->FrontEnd().c_str());
+
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "Error: " + c.message + "\n" + usage[is_input ? 0 : 1]);
+      const std::string asked = "connect\nGET /2024/day/5" + std::string(is_input ? "/input" : "") +
+                                " session=" + kToken + "\n";
+      EXPECT_EQ(ReadFile(site_->Log(kGood)).substr(0, asked.size()), asked);
+      EXPECT_EQ(DirectoryNames(dir), existing ? std::set<std::string>{file} : std::set<std::string>{});
+      if (existing) {
+        EXPECT_EQ(ReadFile(dir + "/" + file), "old bytes\n");
+        struct stat st{};
+        EXPECT_EQ(stat((dir + "/" + file).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+      }
+    }
+  }
+  // With the front end quiet again, the same commands store the material.
+  Workspace w;
+  const RunResult r = Yulegrab(w, {"getinput", "-y", "2024", "-d", "5"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(ReadFile(w.dir / "2024/day05/input"), kInput);
 }
 
 TEST_F(RealElinksTest, BadCertificatesFailBeforeTheCookieIsSent) {

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,11 +26,12 @@ using testsupport::TempDir;
 using testsupport::WriteFile;
 
 // Runs a shell script through CaptureOutput; "sh" is $0 and extra are $1...
-platform::Status Sh(const std::string& script, platform::ByteBuffer* out,
+platform::Status Sh(const std::string& script, std::string* out,
                     const std::vector<std::string>& extra = {}) {
   std::vector<std::string> argv{"sh", "-c", script, "sh"};
   argv.insert(argv.end(), extra.begin(), extra.end());
-  return platform::CaptureOutput("/bin/sh", argv, out);
+  const platform::InterruptScope interrupt;
+  return platform::CaptureOutput("/bin/sh", argv, interrupt, out);
 }
 
 std::set<int> OpenFds() {
@@ -52,7 +54,7 @@ void ExpectNoChildren() {
 }
 
 TEST(CaptureOutputTest, KeepsStandardOutputExactly) {
-  platform::ByteBuffer out;
+  std::string out;
   std::string bytes;
   for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
   TempDir tmp;
@@ -60,32 +62,32 @@ TEST(CaptureOutputTest, KeepsStandardOutputExactly) {
   // Standard error is read and dropped, standard output is kept byte for byte.
   const std::string script = "echo noise >&2; cat \"$1\"; echo more noise >&2";
   ASSERT_EQ(StatusText(Sh(script, &out, {tmp / "bytes"})), "ok");
-  EXPECT_EQ(out.view(), bytes);
+  EXPECT_EQ(out, bytes);
 
   ASSERT_EQ(StatusText(Sh("true", &out)), "ok");
-  EXPECT_EQ(out.view(), "");
+  EXPECT_EQ(out, "");
   ExpectNoChildren();
 }
 
 TEST(CaptureOutputTest, PassesArgumentsWithoutAShell) {
   const std::vector<std::string> args{"two words", "$HOME", "*", "'q'\"", "", "-x"};
-  platform::ByteBuffer out;
+  std::string out;
   ASSERT_EQ(StatusText(Sh("for a in \"$0\" \"$@\"; do printf '[%s]' \"$a\"; done", &out, args)),
             "ok");
-  EXPECT_EQ(out.view(), "[sh][two words][$HOME][*]['q'\"][][-x]");
+  EXPECT_EQ(out, "[sh][two words][$HOME][*]['q'\"][][-x]");
 }
 
 TEST(CaptureOutputTest, ChildSeesNullInputOurEnvironmentAndDirectory) {
   ASSERT_EQ(setenv("YULEGRAB_CHILD_TEST", "value with spaces", 1), 0);
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  platform::ByteBuffer out;
+  std::string out;
   const std::string script =
       "readlink /proc/self/fd/0; printf '%s\\n' \"$YULEGRAB_CHILD_TEST\"; pwd -P";
   ASSERT_EQ(StatusText(Sh(script, &out)), "ok");
   unsetenv("YULEGRAB_CHILD_TEST");
   char* real = realpath(cwd, nullptr);
-  EXPECT_EQ(out.view(), "/dev/null\nvalue with spaces\n" + std::string(real) + "\n");
+  EXPECT_EQ(out, "/dev/null\nvalue with spaces\n" + std::string(real) + "\n");
   free(real);
 }
 
@@ -97,10 +99,10 @@ TEST(CaptureOutputTest, LeaksNoDescriptorsIntoTheChildOrHere) {
     if (fd > 2 && (fcntl(fd, F_GETFD) & FD_CLOEXEC) == 0) inherited.insert(fd);
   }
   const std::set<int> before = OpenFds();
-  platform::ByteBuffer captured;
+  std::string captured;
   // ls, a child of the shell, lists the shell's descriptors from outside.
   ASSERT_EQ(StatusText(Sh("ls /proc/$$/fd", &captured)), "ok");
-  const std::string out(captured.view());
+  const std::string& out = captured;
   std::set<int> seen;
   for (size_t pos = 0; pos < out.size();) {
     seen.insert(std::atoi(out.c_str() + pos));
@@ -131,7 +133,7 @@ TEST(CaptureOutputTest, ReportsHowTheChildEnded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    platform::ByteBuffer out;
+    std::string out;
     platform::Status s = Sh(c.script, &out);
     ASSERT_TRUE(s.failed());
     EXPECT_EQ(s.error().message(), c.want);
@@ -153,7 +155,7 @@ TEST(CaptureOutputTest, ReportsACoreDump) {
                     "(core_pattern \"" << pattern << "\")";
   }
   TempDir tmp;
-  platform::ByteBuffer out;
+  std::string out;
   platform::Status s = Sh("cd \"$1\" && ulimit -c unlimited && kill -SEGV $$", &out, {tmp.path()});
   ASSERT_TRUE(s.failed());
   EXPECT_EQ(s.error().message(), "signal: segmentation fault (core dumped)");
@@ -172,8 +174,9 @@ TEST(CaptureOutputTest, ReportsAStartTheSystemRefuses) {
       {tmp.path(), "fork/exec " + tmp.path() + ": permission denied"},
   };
   for (const Case& c : cases) {
-    platform::ByteBuffer out;
-    platform::Status s = platform::CaptureOutput(c.path, {"x"}, &out);
+    std::string out;
+    const platform::InterruptScope interrupt;
+    platform::Status s = platform::CaptureOutput(c.path, {"x"}, interrupt, &out);
     ASSERT_TRUE(s.failed()) << c.path;
     EXPECT_EQ(s.error().message(), c.want);
     EXPECT_EQ(out.size(), 0u) << "nothing is handed over from a failed run";
@@ -189,9 +192,9 @@ TEST(CaptureOutputTest, DrainsBothStreamsAtOnce) {
   const std::string script =
       "exec timeout -s KILL 60 sh -c 'head -c 4194304 /dev/zero >&2;"
       "yes 0123456789abcdef | head -c 8388608; head -c 4194304 /dev/zero >&2'";
-  platform::ByteBuffer captured;
+  std::string captured;
   ASSERT_EQ(StatusText(Sh(script, &captured)), "ok");
-  const std::string_view out = captured.view();
+  const std::string& out = captured;
   ASSERT_EQ(out.size(), 8u << 20);
   std::string line = "0123456789abcdef\n";
   for (size_t i = 0; i < out.size(); i += 1 << 16) {
@@ -200,18 +203,26 @@ TEST(CaptureOutputTest, DrainsBothStreamsAtOnce) {
   EXPECT_EQ(out.substr(out.size() - 9), line.substr((out.size() - 9) % line.size(), 9));
 }
 
-TEST(CaptureOutputTest, HoldsOneCopyOfALargeOutput) {
-  // A string that doubles as it grows passes through 1.5 to 2 times the output.
-  constexpr long kMiB = 1024;  // ru_maxrss counts KiB
-  rusage before{};
-  getrusage(RUSAGE_SELF, &before);
-  platform::ByteBuffer out;
-  ASSERT_EQ(StatusText(Sh("head -c 100663296 /dev/zero", &out)), "ok");
-  ASSERT_EQ(out.size(), 96u << 20);
-  rusage after{};
-  getrusage(RUSAGE_SELF, &after);
-  const long grown = after.ru_maxrss - before.ru_maxrss;
-  EXPECT_LT(grown, 96 * kMiB + 16 * kMiB) << "peak grew by " << grown / kMiB << " MiB";
+TEST(CaptureOutputTest, NothingStartsAfterASignal) {
+  // In a child process of its own, whose signals cannot disturb the test runner.
+  TempDir tmp;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGTERM, SIG_DFL);
+    {
+      const platform::InterruptScope interrupt;
+      raise(SIGTERM);
+      std::string out;
+      const platform::Status s = platform::CaptureOutput(
+          "/bin/sh", {"sh", "-c", "touch \"$0\"", tmp / "started"}, interrupt, &out);
+      if (StatusText(s) != "interrupted") _exit(1);
+    }
+    _exit(2);  // not reached: the scope's end raises SIGTERM
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_FALSE(testsupport::Exists(tmp / "started"));
 }
 
 TEST(RunCapturedTest, FindsTheProgramOnPathAndPassesItsName) {
@@ -220,12 +231,13 @@ TEST(RunCapturedTest, FindsTheProgramOnPathAndPassesItsName) {
   TempDir tmp;
   WriteFile(tmp / "tool", "#!/bin/sh\nprintf '%s|' \"$@\"\n", 0755);
   ASSERT_EQ(setenv("PATH", ("/nonexistent:" + tmp.path()).c_str(), 1), 0);
-  platform::ByteBuffer out;
-  platform::Status found = platform::RunCaptured("tool", {"-dump", "https://x/1"}, &out);
-  platform::Status missing = platform::RunCaptured("no-such-tool-here", {}, &out);
+  std::string out;
+  const platform::InterruptScope interrupt;
+  platform::Status found = platform::RunCaptured("tool", {"-dump", "https://x/1"}, interrupt, &out);
+  platform::Status missing = platform::RunCaptured("no-such-tool-here", {}, interrupt, &out);
   setenv("PATH", saved_path.c_str(), 1);
   ASSERT_EQ(StatusText(found), "ok");
-  EXPECT_EQ(out.view(), "-dump|https://x/1|");
+  EXPECT_EQ(out, "-dump|https://x/1|");
   ASSERT_TRUE(missing.failed());
   EXPECT_EQ(missing.error().message(),
             "exec: \"no-such-tool-here\": executable file not found in $PATH");

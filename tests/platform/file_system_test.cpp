@@ -43,6 +43,11 @@ struct stat Lstat(const std::string& path) {
   return st;
 }
 
+// ReplaceFile as a fetch calls it, with nothing interrupting it.
+platform::Status Replace(const std::string& path, std::string_view data) {
+  const platform::InterruptScope interrupt;
+  return platform::ReplaceFile(path, data, 0644, interrupt);
+}
 
 void OpenToAll(const std::string& dir) { ASSERT_EQ(chmod(dir.c_str(), 0777), 0); }
 
@@ -141,6 +146,59 @@ TEST(MakeDirectoriesTest, KeepsWhatItMadeBeforeAFailure) {
   EXPECT_TRUE(Exists(tmp / "w/a"));
 }
 
+TEST(ReadRegularFileTest, ReadsEveryByteFollowingLinks) {
+  TempDir tmp;
+  std::string bytes;
+  for (int i = 0; i < 256 * 300; ++i) bytes += static_cast<char>(i);
+  WriteFile(tmp / "file", bytes);
+  WriteFile(tmp / "empty", "");
+  ASSERT_EQ(symlink("file", (tmp / "link").c_str()), 0);
+  std::string content = "left from before";
+  ASSERT_EQ(StatusText(platform::ReadRegularFile(tmp / "link", &content)), "ok");
+  EXPECT_TRUE(content == bytes);
+  ASSERT_EQ(StatusText(platform::ReadRegularFile(tmp / "empty", &content)), "ok");
+  EXPECT_EQ(content, "");
+}
+
+TEST(ReadRegularFileTest, PassesOverWhatIsNotARegularFileAtOnce) {
+  // A FIFO without a writer and /dev/zero would each hold a reader for ever.
+  TempDir tmp;
+  ASSERT_EQ(mkfifo((tmp / "fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", (tmp / "zero").c_str()), 0);
+  ASSERT_EQ(symlink("fifo", (tmp / "fifo-link").c_str()), 0);
+  ASSERT_EQ(symlink("missing", (tmp / "dangling").c_str()), 0);
+  MakeDirs(tmp / "subdir");
+  WriteFile(tmp / "file", "x\n");
+  struct Case {
+    std::string path;
+    std::string want;
+  };
+  const Case cases[] = {
+      {tmp / "fifo", "read " + (tmp / "fifo") + ": invalid argument"},
+      {tmp / "zero", "read " + (tmp / "zero") + ": invalid argument"},
+      {tmp / "fifo-link", "read " + (tmp / "fifo-link") + ": invalid argument"},
+      {"/dev/null", "read /dev/null: invalid argument"},
+      {tmp / "subdir", "read " + (tmp / "subdir") + ": is a directory"},
+      {tmp / "dangling", "open " + (tmp / "dangling") + ": no such file or directory"},
+      {tmp / "file/x", "open " + (tmp / "file/x") + ": not a directory"},
+      {"", "open: no such file or directory"},
+  };
+  for (const Case& c : cases) {
+    std::string content;
+    EXPECT_EQ(StatusText(platform::ReadRegularFile(c.path, &content)), c.want);
+    EXPECT_EQ(content, "") << c.path;
+  }
+}
+
+TEST(ReadRegularFileTest, ReportsAReadThatFails) {
+  // /proc/self/mem is a regular file whose first page can't be read (EIO).
+  struct stat st{};
+  if (stat("/proc/self/mem", &st) != 0 || !S_ISREG(st.st_mode)) GTEST_SKIP() << "no /proc";
+  std::string content;
+  EXPECT_EQ(StatusText(platform::ReadRegularFile("/proc/self/mem", &content)),
+            "read /proc/self/mem: input/output error");
+}
+
 TEST(ReplaceFileTest, CreatesANewFileUnderTheUmask) {
   TempDir tmp;
   MakeDirs(tmp / "day05");
@@ -151,12 +209,12 @@ TEST(ReplaceFileTest, CreatesANewFileUnderTheUmask) {
   for (const auto& c : cases) {
     Umask m(c.mask);
     const std::string path = tmp / ("day05//" + std::string(c.name));
-    ASSERT_EQ(StatusText(platform::ReplaceFile(path, std::string("a\0b\n", 4), 0644)), "ok");
+    ASSERT_EQ(StatusText(Replace(path, std::string("a\0b\n", 4))), "ok");
     EXPECT_EQ(ReadFile(path), std::string("a\0b\n", 4));
     EXPECT_EQ(Lstat(path).st_mode & 07777, 0644u & ~c.mask);
   }
   EXPECT_EQ(testsupport::DirectoryNames(tmp / "day05"), (std::set<std::string>{"input", "problem"}));
-  ASSERT_EQ(StatusText(platform::ReplaceFile(tmp / "empty", "", 0644)), "ok");
+  ASSERT_EQ(StatusText(Replace(tmp / "empty", "")), "ok");
   EXPECT_EQ(ReadFile(tmp / "empty"), "");
 }
 
@@ -171,7 +229,7 @@ TEST(ReplaceFileTest, ReplacesARegularFileKeepingModeAndOwner) {
   }
   const ino_t old_inode = Lstat(path).st_ino;
 
-  ASSERT_EQ(StatusText(platform::ReplaceFile(path, "new", 0644)), "ok");
+  ASSERT_EQ(StatusText(Replace(path, "new")), "ok");
   EXPECT_EQ(ReadFile(path), "new");
   const struct stat st = Lstat(path);
   // A new inode: the content arrived whole by rename, not by rewriting.
@@ -189,8 +247,8 @@ TEST(ReplaceFileTest, WritesThroughALinkInPlace) {
   WriteFile(tmp / "target", "old");
   ASSERT_EQ(symlink("target", (tmp / "input").c_str()), 0);
   ASSERT_EQ(symlink("made-by-write", (tmp / "problem").c_str()), 0);
-  ASSERT_EQ(StatusText(platform::ReplaceFile(tmp / "input", "new", 0644)), "ok");
-  ASSERT_EQ(StatusText(platform::ReplaceFile(tmp / "problem", "page", 0644)), "ok");
+  ASSERT_EQ(StatusText(Replace(tmp / "input", "new")), "ok");
+  ASSERT_EQ(StatusText(Replace(tmp / "problem", "page")), "ok");
   EXPECT_TRUE(S_ISLNK(Lstat(tmp / "input").st_mode));
   EXPECT_EQ(ReadFile(tmp / "target"), "new");
   EXPECT_TRUE(S_ISLNK(Lstat(tmp / "problem").st_mode));
@@ -216,7 +274,7 @@ TEST(ReplaceFileTest, ReportsFailuresNamingThePathAsGiven) {
       {tmp / "file//input", "open " + (tmp / "file//input") + ": not a directory"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(StatusText(platform::ReplaceFile(c.path, "data", 0644)), c.want);
+    EXPECT_EQ(StatusText(Replace(c.path, "data")), c.want);
   }
   EXPECT_EQ(testsupport::DirectoryNames(tmp / "day05"), std::set<std::string>{"input"});
   EXPECT_EQ(testsupport::DirectoryNames(tmp / "full"), std::set<std::string>{"input"});
@@ -228,7 +286,7 @@ TEST(ReplaceFileTest, ReadOnlyFileStillRefuses) {
   OpenToAll(tmp.path());
   WriteFile(tmp / "input", "protected", 0444);
   const std::string got =
-      Unprivileged([&] { return StatusText(platform::ReplaceFile(tmp / "input", "new", 0644)); });
+      Unprivileged([&] { return StatusText(Replace(tmp / "input", "new")); });
   EXPECT_EQ(got, "open " + (tmp / "input") + ": permission denied");
   EXPECT_EQ(ReadFile(tmp / "input"), "protected");
 }
@@ -241,7 +299,7 @@ TEST(ReplaceFileTest, WritesInPlaceWhenNoTemporaryFileCanBeMade) {
   chmod((tmp / "day05/input").c_str(), 0666);
   chmod((tmp / "day05").c_str(), 0555);
   EXPECT_EQ(Unprivileged([&] {
-              return StatusText(platform::ReplaceFile(tmp / "day05//input", "new", 0644));
+              return StatusText(Replace(tmp / "day05//input", "new"));
             }),
             "ok");
   EXPECT_EQ(ReadFile(tmp / "day05/input"), "new");

@@ -37,11 +37,12 @@ TEST(InterruptScopeTest, ACaughtSignalIsRaisedAgainWhenTheScopeEnds) {
       {
         platform::InterruptScope scope;
         raise(signo);
+        if (scope.caught() != signo || scope.repeated()) return 1;
+        pollfd wake{scope.wake_fd(), POLLIN, 0};
+        if (poll(&wake, 1, 0) != 1) return 2;
         // The first signal counts; a later one is only noted.
         raise(signo == SIGTERM ? SIGINT : SIGTERM);
-        if (platform::InterruptCaught() != signo) return 1;
-        pollfd wake{platform::InterruptWakeFd(), POLLIN, 0};
-        if (poll(&wake, 1, 0) != 1) return 2;
+        if (scope.caught() != signo || !scope.repeated()) return 4;
       }
       return 3;
     });
@@ -59,11 +60,13 @@ TEST(InterruptScopeTest, EndsLeavingTheDispositionsAsTheyWere) {
       if (Disposition(SIGINT) == SIG_DFL || Disposition(SIGTERM) == Custom) return 1;
       if (Disposition(SIGHUP) != SIG_IGN) return 2;
       raise(SIGHUP);
-      if (platform::InterruptCaught() != 0) return 3;
+      if (scope.caught() != 0) return 3;
     }
     if (Disposition(SIGINT) != SIG_DFL || Disposition(SIGTERM) != Custom) return 4;
     if (Disposition(SIGHUP) != SIG_IGN) return 5;
-    if (platform::InterruptWakeFd() != -1 || platform::InterruptCaught() != 0) return 6;
+    // A new scope starts with nothing caught.
+    platform::InterruptScope again;
+    if (again.caught() != 0 || again.repeated()) return 6;
     return 0;
   });
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -110,14 +110,15 @@ zsh  (Generate the autocompletion script for zsh)" "$(reply)"
         "$(reply | sed 's/  (.*//' | xargs)"
 
     complete_line "yulegrab getinput --year "
-    check "$mode: option value falls back to file names" $'2020.txt\ndata.json\ndocs\nnotes' "$(sorted_reply)"
-    check "$mode: file names are quoted as file names" "-o filenames" "${compopts[*]}"
+    # Readline completes the file names itself (the registration's -o default, left on):
+    # the screens below show what it draws.
+    check "$mode: option value leaves the file names to readline" "0|" "${#COMPREPLY[@]}|${compopts[*]}"
 
     # Readline splits "--year=" into "--year" and "="; the program must still get one word.
     rm -f "$work/debug"
     BASH_COMP_DEBUG_FILE=$work/debug complete_line "yulegrab getinput --year=2" \
         yulegrab getinput --year = 2
-    check "$mode: value after = completes the file name part" "2020.txt" "$(sorted_reply)"
+    check "$mode: value after = leaves the file names to readline" "0|" "${#COMPREPLY[@]}|${compopts[*]}"
     check "$mode: debug file names the request" "request: yulegrab __complete getinput --year=2" \
         "$(grep '^request:' "$work/debug")"
     check "$mode: debug file is owner-only" "600" "$(stat -c %a "$work/debug")"
@@ -160,7 +161,8 @@ zsh  (Generate the autocompletion script for zsh)" "$(reply)"
 
     fake_answer ":0"
     complete_line "fakeprog d"
-    check "$mode: directive 0 with nothing offers file names" $'data.json\ndocs' "$(sorted_reply)"
+    check "$mode: directive 0 with nothing leaves the file names to readline" "0|" \
+        "${#COMPREPLY[@]}|${compopts[*]}"
 
     fake_answer json ":8"
     complete_line "fakeprog "
@@ -233,7 +235,87 @@ yulegrab get|
 fakeprog alpha |
 fakeprog alpha|
 fakeprog zeta|
-yulegrab getinput --year 2020.txt |" "$(typed bash "" $'yulegrab getinput --ye\t' "" $'yulegrab help c\t' \
+yulegrab getinput --year 2020.txt |
+yulegrab getinput --year=2020.txt |" "$(typed bash "" $'yulegrab getinput --ye\t' "" $'yulegrab help c\t' \
     "" $'yulegrab g\t' $'alpha|the first\n:4\n' $'fakeprog a\t' $'alpha|the first\n:6\n' $'fakeprog a\t' \
-    $'zeta\n:34\n' $'fakeprog \t' "" $'yulegrab getinput --year 2\t')"
+    $'zeta\n:34\n' $'fakeprog \t' "" $'yulegrab getinput --year 2\t' "" $'yulegrab getinput --year=2\t')"
+
+# What the user sees after Tab Tab on an option's value, where the program answers nothing
+# and leaves the file names to the shell: the line and the listing, on a pseudo-terminal
+# of 80 columns, with bash-completion loaded and without it.
+# screens SETUP WORD...: prints, for each WORD typed after `yulegrab getinput --year `, the
+# text drawn after the keys (escape sequences and carriage returns removed) and the line.
+screens() {
+    python3 - "$work" "$@" <<'PYTHON'
+import fcntl, os, pty, re, select, struct, sys, termios, time
+
+work, setup, words = sys.argv[1], sys.argv[2], sys.argv[3:]
+dump = os.path.join(work, "line")
+escapes = re.compile(r"\x1b\[[0-9;?]*[ -/]*[@-~]|\x1b[()][0-9A-Za-z]|\x1b[=>78]|\r|\x07")
+pid, fd = pty.fork()
+if pid == 0:
+    os.chdir(os.path.join(work, "screen"))
+    os.environ.update(TERM="xterm", HOME=os.path.join(work, "screen-home"))
+    os.execvp("bash", ["bash", "--norc", "--noprofile", "-i"])
+fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+seen = b""
+
+def keys(text):
+    """Types text, then ^X^B, which writes the line to the dump file once every key before
+    it is handled; returns what the shell drew meanwhile."""
+    global seen
+    seen = b""
+    if os.path.exists(dump):
+        os.remove(dump)
+    os.write(fd, text.encode() + b"\x18\x02")
+    end = time.time() + 30
+    while not os.path.exists(dump) or select.select([fd], [], [], 0.2)[0]:
+        if time.time() > end:
+            sys.exit("bash did not answer after %r: %r" % (text, seen))
+        if select.select([fd], [], [], 0.05)[0]:
+            seen += os.read(fd, 65536)
+    with open(dump) as f:
+        return f.read().rstrip("\n")
+
+os.write(fd, (setup + "; PS1='P> '; bind -x '\"\\C-x\\C-b\": printf \"%%s\\n\" \"$READLINE_LINE\" >%s.tmp && mv %s.tmp %s'\n"
+              % (dump, dump, dump)).encode())
+keys("")
+for word in words:
+    line = "yulegrab getinput --year " + word
+    keys(line)
+    after = keys("\t\t")
+    drawn = escapes.sub("", seen.decode("utf-8", "replace"))
+    # ^X^B redraws the prompt and the line: not part of what Tab drew.
+    if drawn.endswith("P> " + after):
+        drawn = drawn[: -len("P> " + after)]
+    print("[%s] drew %r, line %r" % (word, drawn, after))
+    keys("\x15")
+os.kill(pid, 9)
+os.waitpid(pid, 0)
+PYTHON
+}
+
+mkdir -p "$work/screen/docs/sub1" "$work/screen/docs/sub2" "$work/screen/my file" "$work/screen/notes" \
+    "$work/screen-home/projects"
+touch "$work/screen/data.json" "$work/screen/docs/readme.md" "$work/screen/.hidden" \
+    "$work/screen/a b.txt" "$work/screen-home/todo.txt"
+# The screens of the script that called bash-completion's _filedir (or compgen -f without
+# it): readline's own file-name completion must draw the same.
+expected=$(cat <<'EOF'
+[] drew '\n.hidden    a b.txt    data.json  docs/      my file/   notes/     \nP> yulegrab getinput --year ', line 'yulegrab getinput --year '
+[d] drew '\ndata.json  docs/      \nP> yulegrab getinput --year d', line 'yulegrab getinput --year d'
+[m] drew 'y\\ file/', line 'yulegrab getinput --year my\\ file/'
+[a] drew '\\ b.txt ', line 'yulegrab getinput --year a\\ b.txt '
+[docs/] drew '\nreadme.md  sub1/      sub2/      \nP> yulegrab getinput --year docs/', line 'yulegrab getinput --year docs/'
+[~/] drew '\nprojects/ todo.txt  \nP> yulegrab getinput --year ~/', line 'yulegrab getinput --year ~/'
+[zzz] drew '', line 'yulegrab getinput --year zzz'
+EOF
+)
+load_script="source <(yulegrab completion bash)"
+for setup in "source $bash_completion; $load_script" "$load_script"; do
+    mode="plain bash"
+    [[ $setup == *bash_completion* ]] && mode="with bash-completion"
+    check "$mode: Tab Tab on an option's value, as the user sees it" "$expected" \
+        "$(screens "$setup" "" "d" "m" "a" "docs/" "~/" "zzz")"
+done
 finish

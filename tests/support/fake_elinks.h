@@ -7,9 +7,9 @@
 
 namespace testsupport {
 
-// FakeElinks stands in for ELinks in end-to-end runs. Its directory bin()
-// holds "elinks", a link to the running test program, which acts as the fake
-// instead of running tests when it finds the control directory in
+// FakeElinks stands in for ELinks in end-to-end runs. Its directory bin(),
+// for PATH, holds "elinks", a link to the small program of
+// tests/fixtures/fake_elinks.cpp, which finds its control directory in
 // YULEGRAB_FAKE_ELINKS (EnvEntry()). Being a real program, not a script, it
 // sees the argument vector exactly, argv[0] included. It records its argument
 // vector, working directory and standard input, writes the configured bytes
@@ -32,6 +32,9 @@ class FakeElinks {
   void SetSignal(int signal) const;
   // Writes the output in this many pieces, pausing this long before each.
   void SetPace(int pieces, int pause_microseconds) const;
+  // Ignores SIGTERM, SIGINT and SIGHUP and, once it has recorded its run,
+  // waits without writing anything until it is killed (or a minute passes).
+  void SetStubborn() const;
 
   // Forgets the settings and the records of earlier runs.
   void Reset() const;

@@ -249,9 +249,9 @@ __@IDENT@_complete() {
         return 0
     fi
     if ((${#cands[@]} == 0)); then
-        if ((!(directive & 4))); then
-            __@IDENT@_files "$tail"
-        fi
+        # Nothing offered and file names allowed: with COMPREPLY empty the registration's
+        # `-o default` lets readline complete file names itself, drawing what _filedir
+        # would, without the two forks that _filedir (or compgen in a substitution) costs.
         return 0
     fi
 
