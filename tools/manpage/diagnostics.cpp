@@ -142,7 +142,8 @@ std::vector<Group> Groups() {
            {"the site answered \"502 Bad Gateway\" instead of the puzzle input " + kBusy,
             "The site sent an HTML page, here titled 502 Bad Gateway: an outage or "
             "rate-limit page of its front end. Wait a few minutes and run the same command "
-            "again. A login page in its place means ELinks is not logged in, as above."},
+            "again. A title such as Log In means that the site sent ELinks to its login page: "
+            "ELinks is not logged in, as above."},
            {"the site answered with an HTML page instead of the puzzle input " + kBusy,
             "The same for a page without a title."},
            {"the site answered \"503 Service Unavailable\" instead of the puzzle input " + kBusy,
