@@ -2,14 +2,14 @@
 // its whole standard output in memory, then write it to a file. It is a
 // yardstick for the capture rows of bench/run, not part of the tool.
 //
-// usage: capture_floor [--sync] [--pipe-size BYTES] OUT PROGRAM [ARGS...]
+// usage: capture_floor [--sync] OUT PROGRAM [ARGS...]
 //
 // The output grows in one mapping that mremap moves without copying, so the
 // bytes are copied exactly twice: from the pipe into memory, and from memory
 // into the file. With --sync the file is written crash-safely the way the
 // tool does it (temporary file, fsync, rename, fsync of the directory);
-// without it, it is written in place like a shell redirection. --pipe-size
-// enlarges the pipe (F_SETPIPE_SZ), to see what fewer wake-ups buy.
+// without it, it is written in place like a shell redirection. The pipe keeps
+// the system's size, as the tool's does.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -47,19 +47,16 @@ void WriteAll(int fd, const char* p, size_t n) {
 
 int main(int argc, char** argv) {
   bool sync = false;
-  long pipe_size = 0;
   int i = 1;
   for (; i < argc; ++i) {
     if (std::strcmp(argv[i], "--sync") == 0) {
       sync = true;
-    } else if (std::strcmp(argv[i], "--pipe-size") == 0 && i + 1 < argc) {
-      pipe_size = std::atol(argv[++i]);
     } else {
       break;
     }
   }
   if (argc - i < 2) {
-    std::fprintf(stderr, "usage: capture_floor [--sync] [--pipe-size BYTES] OUT PROGRAM [ARGS...]\n");
+    std::fprintf(stderr, "usage: capture_floor [--sync] OUT PROGRAM [ARGS...]\n");
     return 2;
   }
   const std::string out = argv[i];
@@ -67,7 +64,6 @@ int main(int argc, char** argv) {
 
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) Die("pipe");
-  if (pipe_size > 0 && ::fcntl(fds[0], F_SETPIPE_SZ, pipe_size) < 0) Die("F_SETPIPE_SZ");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
