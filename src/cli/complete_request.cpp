@@ -10,7 +10,7 @@
 #include "cli/select.h"
 #include "cli/unicode.h"
 #include "platform/ascii.h"
-#include "platform/output.h"
+#include "platform/file_system.h"
 
 namespace cli {
 namespace {

@@ -105,12 +105,17 @@ void SyncDirectory(const std::string& path) {
   if (fd.valid()) ::fsync(fd.get());
 }
 
-Status WriteInPlace(const std::string& path, std::string_view data, mode_t mode) {
-  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
+// Opens path with flags (creating it with mode), writes data and closes it.
+Status WriteOpened(const std::string& path, int flags, std::string_view data, mode_t mode) {
+  UniqueFd fd(::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, mode));
   if (!fd.valid()) return Error(SystemErrorMessage("open", path, errno));
   if (Status s = FdOutput(fd.get(), path).Write(data); s.failed()) return s;
   if (fd.Close() != 0 && errno != EINTR) return Error(SystemErrorMessage("close", path, errno));
   return {};
+}
+
+Status WriteInPlace(const std::string& path, std::string_view data, mode_t mode) {
+  return WriteOpened(path, O_TRUNC, data, mode);
 }
 
 }  // namespace
@@ -204,6 +209,10 @@ Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode,
   }
   SyncDirectory(path);
   return {};
+}
+
+Status AppendToFile(const std::string& path, std::string_view data, mode_t mode) {
+  return WriteOpened(path, O_APPEND, data, mode);
 }
 
 }  // namespace platform

@@ -36,4 +36,8 @@ Status ReadRegularFile(const std::string& path, std::string* content);
 Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode,
                    const InterruptScope& interrupt);
 
+// AppendToFile appends data to the file at path, creating it with mode (under
+// the umask) when it is missing.
+Status AppendToFile(const std::string& path, std::string_view data, mode_t mode);
+
 }  // namespace platform

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 #include <string_view>
 
@@ -28,10 +26,6 @@ class FdOutput : public Output {
   int fd_;
   std::string name_;
 };
-
-// Appends text to the file at path, creating it with mode (under the umask)
-// when it is missing.
-Status AppendToFile(const std::string& path, std::string_view text, mode_t mode);
 
 class StringOutput : public Output {
  public:
