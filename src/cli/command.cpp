@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "cli/quote.h"
+#include "platform/quote.h"
 
 namespace cli {
+
+using platform::Quote;
+
 namespace {
 
 void SortByName(std::vector<Option*>& options) {

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <memory>
 
-#include "cli/quote.h"
 #include "cli/select.h"
-#include "cli/unicode.h"
+#include "platform/quote.h"
+#include "platform/text.h"
 
 namespace cli {
+
+using platform::Quote;
+using platform::QuoteList;
+using platform::TrimRightSpace;
+
 namespace {
 
 bool IsZeroDefault(const Option& o) {

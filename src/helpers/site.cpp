@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/ascii.h"
 #include "platform/quote.h"
+#include "platform/text.h"
 
 namespace helpers {
 namespace {

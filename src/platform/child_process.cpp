@@ -13,10 +13,10 @@
 #include <chrono>
 #include <utility>
 
-#include "platform/ascii.h"
+#include "platform/error.h"
 #include "platform/interrupt.h"
 #include "platform/search_path.h"
-#include "platform/sys_error.h"
+#include "platform/text.h"
 #include "platform/unique_fd.h"
 
 extern char** environ;

@@ -7,8 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/error.h"
 #include "platform/output.h"
-#include "platform/sys_error.h"
 #include "platform/unique_fd.h"
 
 namespace platform {

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/sys_error.h"
+#include "platform/error.h"
 
 namespace platform {
 
