@@ -100,7 +100,7 @@ void KeepOwnerAndMode(int fd, const struct stat& existing) {
 // Makes the rename itself durable. Best effort: the data is already safe.
 void SyncDirectory(const std::string& path) {
   std::string dir = DirectoryPart(path);
-  if (dir.empty()) dir.assign(1, '.');  // not = ".": g++ 12 warns falsely (-Wrestrict)
+  if (dir.empty()) dir.assign(1, '.');
   UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.valid()) ::fsync(fd.get());
 }
@@ -114,8 +114,21 @@ Status WriteOpened(const std::string& path, int flags, std::string_view data, mo
   return {};
 }
 
-Status WriteInPlace(const std::string& path, std::string_view data, mode_t mode) {
-  return WriteOpened(path, O_TRUNC, data, mode);
+// Whether a new file can be renamed over path: nothing stands there (null
+// existing), or a regular file that is not a mount point, in a directory this
+// process may add to.
+bool Renamable(const std::string& path, const struct stat* existing) {
+  if (existing) {
+    struct statx sx;
+    if (!S_ISREG(existing->st_mode) ||
+        (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, 0, &sx) == 0 &&
+         (sx.stx_attributes & sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)) {
+      return false;
+    }
+  }
+  std::string dir = DirectoryPart(path);
+  if (dir.empty()) dir.assign(1, '.');  // not = ".": g++ 12 warns falsely (-Wrestrict)
+  return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace
@@ -181,32 +194,31 @@ Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode,
                    const InterruptScope& interrupt) {
   // After an interruption nothing is begun: the caller is about to die of it.
   if (interrupt.caught() != 0) return InterruptedError();
+  // The route is chosen here, once, from what stands at path.
   struct stat st;
   const bool exists = ::lstat(path.c_str(), &st) == 0;
-  // A file that may not be written keeps refusing, as opening it would.
-  const bool replaceable =
-      exists ? S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0
-             : errno == ENOENT;
-  if (!replaceable) return WriteInPlace(path, data, mode);
+  const bool seen = exists || errno == ENOENT;
+  if (exists && S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    // Refused as opening it would be, and left untouched.
+    return Error(SystemErrorMessage("open", path, errno));
+  }
+  // A link, a directory, a device, a mount point, a path that lstat cannot
+  // see, or a directory that takes no new entry: written in place, where open
+  // reports any refusal.
+  if (!seen || !Renamable(path, exists ? &st : nullptr)) {
+    return WriteOpened(path, O_TRUNC, data, mode);
+  }
 
   Temporary tmp;
-  if (!tmp.Create(path, mode)) {
-    // Out of inodes or quota: an in-place write would cut the old file short
-    // first and might then fail for the same want of room.
-    if (errno == ENOSPC || errno == EDQUOT) return Error(SystemErrorMessage("write", path, errno));
-    return WriteInPlace(path, data, mode);
-  }
+  // Out of inodes or quota: the write's error, the old file untouched.
+  if (!tmp.Create(path, mode)) return Error(SystemErrorMessage("write", path, errno));
   if (exists) KeepOwnerAndMode(tmp.fd().get(), st);
   if (Status s = FdOutput(tmp.fd().get(), path).Write(data); s.failed()) return s;
   if (::fsync(tmp.fd().get()) != 0) return Error(SystemErrorMessage("sync", path, errno));
   if (tmp.fd().Close() != 0 && errno != EINTR) return Error(SystemErrorMessage("close", path, errno));
   // The last moment to keep the old file; a signal after it finds the new one whole.
   if (interrupt.caught() != 0) return InterruptedError();
-  if (!tmp.RenameTo(path)) {
-    // A file that cannot be renamed over (a mount point) may still be written.
-    tmp.Remove();
-    return WriteInPlace(path, data, mode);
-  }
+  if (!tmp.RenameTo(path)) return Error(SystemErrorMessage("rename", path, errno));
   SyncDirectory(path);
   return {};
 }
