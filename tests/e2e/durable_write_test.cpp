@@ -89,9 +89,13 @@ TEST_F(DurableWriteTest, SignalDuringTheWriteKeepsTheOldFile) {
   // content is written, before the rename.
   for (const int signo : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signo);
+    // A test started in the background by a script has SIGINT ignored, and the
+    // program would inherit that; it must catch the signal here.
+    const auto saved = signal(signo, SIG_DFL);
     WriteFile(dir_ + "/input", "old content\n");
     WriteFile(log_, "");
     const RunResult r = Fetch("getinput", {"YULEGRAB_SIGNAL_AT_FSYNC=" + std::to_string(signo)});
+    signal(signo, saved);
     EXPECT_EQ(r.signal, signo) << r.exit_code << " " << r.err;
     EXPECT_EQ(ReadFile(dir_ + "/input"), "old content\n");
     EXPECT_EQ(testsupport::DirectoryNames(dir_), std::set<std::string>{"input"});

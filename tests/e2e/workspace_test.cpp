@@ -72,16 +72,16 @@ TEST(WorkspaceTest, RootHigherUpIsReportedInTheKernelsForm) {
 }
 
 TEST(WorkspaceTest, RootDirectlyUnderTheFileSystemRootIsFound) {
-  // A private /tmp holds the workspace: /tmp/go.mod, one level below "/".
+  // A private /mnt holds the workspace: /mnt/go.mod, one level below "/".
   const std::string why = testsupport::EnterPrivateNamespaces(false);
   if (!why.empty()) GTEST_SKIP() << "cannot make a private mount namespace: " << why;
-  testsupport::Mount tmp = testsupport::Mount::Tmpfs("/tmp", 1 << 20);
-  if (!tmp.ok()) GTEST_SKIP() << tmp.error();
-  WriteFile("/tmp/go.mod", "");
-  MakeDirs("/tmp/a/b");
-  for (const char* start : {"/tmp", "/tmp/a", "/tmp/a/b"}) {
+  testsupport::Mount mnt = testsupport::Mount::Tmpfs("/mnt", 1 << 20);
+  if (!mnt.ok()) GTEST_SKIP() << mnt.error();
+  WriteFile("/mnt/go.mod", "");
+  MakeDirs("/mnt/a/b");
+  for (const char* start : {"/mnt", "/mnt/a", "/mnt/a/b"}) {
     SCOPED_TRACE(start);
-    auto r = ExpectTodayUnder("/tmp", [&] { return Yulegrab({"today"}, start); });
+    auto r = ExpectTodayUnder("/mnt", [&] { return Yulegrab({"today"}, start); });
     EXPECT_EQ(r.exit_code, 0) << r.err;
   }
 }
