@@ -75,7 +75,8 @@ std::vector<Group> Groups() {
        }},
       {"Fetching",
        "These come from getinput and getproblem. The old file, if there was one, keeps its "
-       "content, and no temporary file is left.",
+       "content, no temporary file is left, and the directories the run made are removed "
+       "again while they are empty.",
        {
            {"cowardly refusing to overwrite existing input (use -f to force)",
             "The file exists (or problem, for getproblem). Add -f to replace it. The same "
@@ -194,8 +195,10 @@ std::string DiagnosticsRoff() {
   // No hyphenation: messages and commands here are to be read and copied exactly.
   std::string out = ".SH DIAGNOSTICS\n.nh\n";
   out += Sentences(
-      "Every failure is one line on standard error, \"Error:\" and the message, and exit "
-      "status 1. The messages, with example values, and what to do:");
+      "A failure prints \"Error:\" and the message on one line of standard error, then the "
+      "command's usage (its synopsis and options), and ends with exit status 1; the first "
+      "line is the one to read. The groups below say where the usage is left out. The "
+      "messages, with example values, and what to do:");
   for (const Group& group : Groups()) {
     out += ".SS ";
     out += MacroArgument(group.title);
