@@ -32,7 +32,8 @@ platform::Status FetchDay(const FetchKind& kind, const FetchOptions& options) {
   // temporary file and new directories before the process dies of the signal.
   const platform::InterruptScope interrupt;
   // A failed fetch takes back the directories it made: empty ones would only
-  // clutter the workspace and its file-name completion.
+  // clutter the workspace and its file-name completion. Declared after the
+  // scope, so that they are gone before it raises a caught signal again.
   platform::MadeDirectories made;
   if (platform::Status s = platform::MakeDirectories(dir, kDirectoryMode, &made); s.failed()) {
     return platform::Error::Wrap("error creating directory: ", std::move(s).error());

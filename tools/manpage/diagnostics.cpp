@@ -87,8 +87,7 @@ std::vector<Group> Groups() {
            {"error creating directory: mkdir /home/alice/aoc/2030: permission denied",
             "The workspace may not be written. Check its owner and mode."},
            {"exec: \"elinks\": executable file not found in $PATH",
-            "Install ELinks: sudo apt install elinks. The day directory has been created "
-            "already, which is harmless."},
+            "Install ELinks: sudo apt install elinks."},
            {"exec: \"elinks\": cannot run executable found relative to current directory",
             "PATH has a relative entry (., an empty entry, or a name like bin) that holds an "
             "elinks ahead of the real one. Remove that entry from PATH."},
@@ -122,9 +121,8 @@ std::vector<Group> Groups() {
        "ELinks exits with status 0 whatever page the site sends, so yulegrab looks at what "
        "came back before it writes. A known refusal (compared with blanks, tabs and line "
        "breaks as one blank), an HTML page where the input should be, or a status line where "
-       "the puzzle page should start is an error. The file is not written or changed (the day "
-       "directory may have been made), so the retry needs -f only if the file existed "
-       "before.",
+       "the puzzle page should start is an error. The file is not written or changed, so the "
+       "retry needs -f only if the file existed before.",
        {
            {"the site refused: not logged in (log in with ELinks: elinks " + kSite +
                 "/auth/login)",
