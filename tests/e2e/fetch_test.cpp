@@ -289,7 +289,7 @@ TEST_F(FetchTest, AFailedFetchTakesBackOnlyTheDirectoriesItMade) {
        [](const FakeElinks& f) {
          f.SetOutput("Puzzle inputs differ by user.  Please log in to get your puzzle input.\n");
        },
-       {}, not_logged_in},
+       {"ELINKS_CONFDIR=/home/u/.config/elinks"}, not_logged_in},
       {"not the puzzle", [](const FakeElinks& f) { f.SetOutput("502 Bad Gateway\n"); }, {},
        "the site answered \"502 Bad Gateway\" instead of the puzzle input (it may be busy or "
        "down: try again in a few minutes)"},
