@@ -4,8 +4,6 @@
 
 namespace platform {
 
-ConfigRegistry::ConfigRegistry() : env_(GetEnv) {}
-
 ConfigRegistry::ConfigRegistry(EnvLookup env) : env_(std::move(env)) {}
 
 void ConfigRegistry::SetDefault(std::string_view key, std::string value) {

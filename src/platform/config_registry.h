@@ -23,10 +23,8 @@ class ConfigRegistry {
  public:
   // Yields an option's value if it appeared on the command line, none otherwise.
   using OptionSource = std::function<std::optional<std::string>()>;
-  // Reads the process's environment.
-  ConfigRegistry();
-  // Reads the environment through env (tests use a fixed table).
-  explicit ConfigRegistry(EnvLookup env);
+  // Reads the environment through env: the process's, or a test's fixed table.
+  explicit ConfigRegistry(EnvLookup env = GetEnv);
 
   void SetDefault(std::string_view key, std::string value);
   void BindOption(std::string_view key, OptionSource option);

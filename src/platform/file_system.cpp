@@ -20,10 +20,10 @@ bool IsDirectory(const std::string& path) {
 }
 
 // The directory part of path with its final slash ("a/b//" for "a/b//input"),
-// or "" for a bare name.
-std::string DirectoryPart(const std::string& path) {
+// or `bare` for a bare name.
+std::string DirectoryPart(const std::string& path, const char* bare) {
   const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  return slash == std::string::npos ? std::string(bare) : path.substr(0, slash + 1);
 }
 
 std::string BasePart(const std::string& path) {
@@ -42,7 +42,7 @@ bool TemporaryName(const std::string& path, std::string* name) {
     if (n < 0 && errno != EINTR) return false;
     if (n > 0) got += static_cast<size_t>(n);
   }
-  *name = DirectoryPart(path) + "." + BasePart(path) + ".tmp-";
+  *name = DirectoryPart(path, "") + "." + BasePart(path) + ".tmp-";
   for (unsigned char r : random) *name += kAlphabet[r % (sizeof kAlphabet - 1)];
   return true;
 }
@@ -51,7 +51,10 @@ bool TemporaryName(const std::string& path, std::string* name) {
 // removed again unless it has been renamed into place.
 class Temporary {
  public:
-  ~Temporary() { Remove(); }
+  ~Temporary() {
+    fd_.Reset();
+    if (!name_.empty()) ::unlink(name_.c_str());
+  }
 
   // False with errno set when none can be made.
   bool Create(const std::string& path, mode_t mode) {
@@ -70,14 +73,6 @@ class Temporary {
     if (::rename(name_.c_str(), path.c_str()) != 0) return false;
     name_.clear();
     return true;
-  }
-  void Remove() {
-    fd_.Reset();
-    if (name_.empty()) return;
-    const int saved = errno;
-    ::unlink(name_.c_str());
-    errno = saved;
-    name_.clear();
   }
 
  private:
@@ -99,9 +94,7 @@ void KeepOwnerAndMode(int fd, const struct stat& existing) {
 
 // Makes the rename itself durable. Best effort: the data is already safe.
 void SyncDirectory(const std::string& path) {
-  std::string dir = DirectoryPart(path);
-  if (dir.empty()) dir.assign(1, '.');
-  UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd fd(::open(DirectoryPart(path, ".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.valid()) ::fsync(fd.get());
 }
 
@@ -126,9 +119,7 @@ bool Renamable(const std::string& path, const struct stat* existing) {
       return false;
     }
   }
-  std::string dir = DirectoryPart(path);
-  if (dir.empty()) dir.assign(1, '.');  // not = ".": g++ 12 warns falsely (-Wrestrict)
-  return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+  return ::faccessat(AT_FDCWD, DirectoryPart(path, ".").c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace
