@@ -6,10 +6,9 @@
 #include "platform/quote.h"
 
 namespace cli {
+namespace {
 
 using platform::Quote;
-
-namespace {
 
 void SortByName(std::vector<Option*>& options) {
   std::stable_sort(options.begin(), options.end(),

@@ -6,10 +6,9 @@
 #include "platform/quote.h"
 
 namespace cli {
+namespace {
 
 using platform::PlainList;
-
-namespace {
 
 bool LooksLikeOption(std::string_view arg) {
   return arg.size() >= 2 && arg[0] == '-' && (arg[1] != '-' || arg.size() >= 3);

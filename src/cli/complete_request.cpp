@@ -12,10 +12,9 @@
 #include "platform/text.h"
 
 namespace cli {
+namespace {
 
 using platform::TrimSpace;
-
-namespace {
 
 // The descriptions variable: "<NAME>_COMPLETION_DESCRIPTIONS" with every
 // character outside [A-Z0-9_] replaced by "_".

@@ -8,12 +8,11 @@
 #include "platform/text.h"
 
 namespace cli {
+namespace {
 
 using platform::Quote;
 using platform::QuoteList;
 using platform::TrimRightSpace;
-
-namespace {
 
 bool IsZeroDefault(const Option& o) {
   switch (o.kind()) {
