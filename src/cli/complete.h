@@ -3,7 +3,6 @@
 // The answer to a completion request: its candidates, and the directive bits
 // that tell the shell what to do with them.
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,15 +23,15 @@ inline constexpr int kDirectiveKeepOrder = 32;
 std::string DirectiveNames(int directive);
 
 struct CompletionAnswer {
-  Command* command = nullptr;  // the command the words name, when found
   std::vector<std::string> candidates;  // "candidate" or "candidate\tdescription"
   int directive = 0;
-  std::optional<std::string> error;  // why no candidates could be found
 };
 
 // The candidates for the last of words (the word being completed, possibly
 // empty) after the words before it, which name a command under root and may
-// hold options. Options among the words are parsed into that command.
-CompletionAnswer Complete(Command& root, const Args& words);
+// hold options. Options among the words are parsed into that command. Fails
+// when no candidates can be found, saying why; the answer is then empty.
+// Called inside the run of the completion request command.
+platform::Status Complete(const Command& root, const Args& words, CompletionAnswer* answer);
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/command.h"
+#include "cli/run.h"
 #include "platform/config_registry.h"
 
 namespace cmd {
@@ -12,6 +13,8 @@ extern cli::Command getinputCmd;
 extern cli::Command getproblemCmd;
 extern cli::Command sessionCmd;
 extern cli::Command todayCmd;
+// The front end's own commands, attached last.
+extern cli::BuiltIns builtIns;
 
 // The --session option's value, then the resolved session token.
 extern std::string aocSession;
@@ -21,9 +24,10 @@ extern std::string aocSession;
 extern platform::ConfigRegistry config;
 
 // The start-up hook: resolves the session token once per run.
-void initConfig();
+void initConfig(const cli::Invocation& inv);
 
-// The start-up steps that build the command tree, in their order.
+// The start-up steps that build the command tree, in their order; the tree
+// stays as they leave it.
 void AttachGetinput();
 void AttachGetproblem();
 void InitRoot();

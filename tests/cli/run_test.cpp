@@ -14,7 +14,10 @@ using cli::Command;
 
 struct Tree {
   Command root, fetch, show;
+  cli::BuiltIns builtins;
   std::string session;
+  bool force = false;
+  int64_t year = 0, day = 0;
   std::vector<std::string> log;  // what ran, in order
   Args fetch_args;
 
@@ -23,26 +26,26 @@ struct Tree {
     root.short_desc = "A program";
     fetch.use = "fetch";
     fetch.short_desc = "Fetch a thing.";
-    fetch.action = [this](Command& c, const Args& args, cli::Io&) -> platform::Status {
-      log.push_back("fetch force=" + std::to_string(c.FindOption("force")->bool_value()) +
-                    " day=" + std::to_string(c.FindOption("day")->int_value()) +
-                    " year=" + std::to_string(c.FindOption("year")->int_value()));
-      fetch_args = args;
+    fetch.action = [this](const cli::Invocation& inv, cli::Io&) -> platform::Status {
+      log.push_back("fetch force=" + std::to_string(force) + " day=" + std::to_string(day) +
+                    " year=" + std::to_string(year));
+      fetch_args = inv.args;
       return {};
     };
     show.use = "show";
     show.short_desc = "Show a thing";
-    show.action = [this](Command&, const Args&, cli::Io&) -> platform::Status {
+    show.action = [this](const cli::Invocation&, cli::Io&) -> platform::Status {
       log.push_back("show");
       return {};
     };
     root.Attach(fetch);
-    fetch.local_options().AddBool("force", "f", false, "Force it.");
-    fetch.local_options().AddInt("year", "y", 2024, "The year.");
-    fetch.local_options().AddInt("day", "d", 5, "The day.");
-    root.startup_hooks.push_back([this] { log.push_back("hook session=" + session); });
+    fetch.local_options().AddBool("force", "f", false, "Force it.", &force);
+    fetch.local_options().AddInt("year", "y", 2024, "The year.", &year);
+    fetch.local_options().AddInt("day", "d", 5, "The day.", &day);
+    root.startup_hooks.push_back([this](const cli::Invocation&) { log.push_back("hook session=" + session); });
     root.persistent_options().AddText("session", "", "", "Token", &session);
     root.Attach(show);
+    cli::AttachBuiltIns(root, builtins);
   }
 
   struct Outcome {
@@ -226,7 +229,7 @@ TEST(RunTest, ArgumentRuleRunsAfterTheHook) {
 
 TEST(RunTest, ActionErrorsAreReportedWithUsageAndPlainOnesAlone) {
   Tree t;
-  t.show.action = [](Command&, const Args&, cli::Io&) -> platform::Status {
+  t.show.action = [](const cli::Invocation&, cli::Io&) -> platform::Status {
     return platform::Error("it broke");
   };
   auto r = t.Run({"show"});
@@ -235,7 +238,7 @@ TEST(RunTest, ActionErrorsAreReportedWithUsageAndPlainOnesAlone) {
                    "Global Flags:\n      --session string   Token\n\n");
   Tree t2;
   t2.show.failure_without_usage = true;
-  t2.show.action = [](Command&, const Args&, cli::Io&) -> platform::Status {
+  t2.show.action = [](const cli::Invocation&, cli::Io&) -> platform::Status {
     return platform::Error("write /dev/stdout: no space left on device");
   };
   auto r2 = t2.Run({"show"});
@@ -253,7 +256,7 @@ TEST(RunTest, UnknownCommandSuggestsCloseOrPrefixNamesInAttachmentOrder) {
   Command fetchall;
   fetchall.use = "fetchall";
   fetchall.short_desc = "All";
-  fetchall.action = [](Command&, const Args&, cli::Io&) -> platform::Status { return {}; };
+  fetchall.action = [](const cli::Invocation&, cli::Io&) -> platform::Status { return {}; };
   t.root.Attach(fetchall);
   const SuggestCase cases[] = {
       {"fet", "\tfetch\n\tfetchall\n"},
