@@ -15,11 +15,11 @@ namespace {
 // The descriptions variable: "<NAME>_COMPLETION_DESCRIPTIONS" with every
 // character outside [A-Z0-9_] replaced by "_".
 std::string DescriptionsVariable(std::string_view prefix) {
-  std::string v;
-  for (char c : platform::AsciiUpper(prefix) + "_COMPLETION_DESCRIPTIONS") {
-    v += platform::IsAsciiWordChar(c) ? c : '_';
+  std::string v = platform::AsciiUpper(prefix);
+  for (char& c : v) {
+    if (!platform::IsAsciiWordChar(c)) c = '_';
   }
-  return v;
+  return v += "_COMPLETION_DESCRIPTIONS";
 }
 
 // The fixed prefix read when the program's own variable is empty.
@@ -53,7 +53,7 @@ platform::Status AnswerRequest(const Invocation& inv, Io& io) {
   }
   const bool descriptions = DescriptionsWanted(inv);
   std::string out;
-  for (std::string line : a.candidates) {
+  for (std::string_view line : a.candidates) {
     if (!descriptions) line = line.substr(0, line.find('\t'));
     line = line.substr(0, line.find('\n'));
     out += TrimSpace(line);
