@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/select.h"
+
 #include <string>
 #include <vector>
 
@@ -275,6 +277,65 @@ TEST(RunTest, UnknownCommandSuggestsCloseOrPrefixNamesInAttachmentOrder) {
     EXPECT_EQ(err.text(), want + "\nRun 'prog --help' for usage.\n") << c.word;
     EXPECT_EQ(out.text(), "");
   }
+}
+
+// The tree keeps nothing of a run: one tree runs any sequence of command
+// lines exactly as fresh trees run each of them.
+TEST(RunTest, OneTreeRunsEveryCommandLineAsAFreshTreeDoes) {
+  const Args lines[] = {
+      {"fetch", "-fd7", "--session=abc", "x"}, {"fetch"}, {"--session", "s", "show"}, {"show"},
+      {"fetch", "-h"}, {"help", "fetch"}, {"help"}, {"help", "bogus"}, {"fetch", "--bogus"},
+      {"__complete", "fetch", "-"}, {"__complete", "fetch", "-f", "-"},
+      {"__completeNoDesc", "fetch", "--day", "3", ""}, {"__complete", "help", ""},
+      {"__complete", "__complete", "-"}, {"completion", "bash", "--no-descriptions"},
+      {"completion", "bash"}, {"help", "__complete"}, {"__complete"}, {"bogus"}};
+  struct Seen {
+    Tree::Outcome outcome;
+    std::vector<std::string> log;
+  };
+  std::vector<Seen> fresh;
+  for (const Args& words : lines) {
+    Tree t;
+    fresh.push_back({t.Run(words), t.log});
+  }
+  Tree shared;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < std::size(lines); ++i) {
+      shared.log.clear();
+      const Tree::Outcome got = shared.Run(lines[i]);
+      const std::string line = testing::PrintToString(lines[i]);
+      EXPECT_EQ(got.status, fresh[i].outcome.status) << line;
+      EXPECT_EQ(got.out, fresh[i].outcome.out) << line;
+      EXPECT_EQ(got.err, fresh[i].outcome.err) << line;
+      EXPECT_EQ(shared.log, fresh[i].log) << line;
+    }
+  }
+}
+
+// A run selects its words once; the help command and a completion request
+// select once more on their own words, and the topic of "help" being
+// completed once again.
+TEST(RunTest, SelectsTheRunsWordsOnce) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the count is kept in debug builds only";
+#else
+  struct Case {
+    Args words;
+    std::size_t selections;
+  };
+  const Case cases[] = {
+      {{"fetch", "-d", "7"}, 1}, {{}, 1}, {{"bogus"}, 1}, {{"fetch", "--bogus"}, 1},
+      {{"fetch", "-h"}, 1}, {{"completion", "bash"}, 1}, {{"help", "fetch"}, 2},
+      {{"help", "bogus"}, 2}, {{"__complete", "fetch", "-"}, 2}, {{"__complete", ""}, 2},
+      {{"__complete", "help", ""}, 3}, {{"__complete"}, 1},
+  };
+  Tree t;
+  for (const Case& c : cases) {
+    const std::size_t before = cli::select_calls;
+    (void)t.Run(c.words);
+    EXPECT_EQ(cli::select_calls - before, c.selections) << testing::PrintToString(c.words);
+  }
+#endif
 }
 
 }  // namespace
