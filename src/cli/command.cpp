@@ -14,6 +14,24 @@ void AddByName(std::vector<const Option*>& out, const Option& o) {
   if (!listed) out.push_back(&o);
 }
 
+// Own options, the help option, then the persistent ones of cmd and its
+// ancestors, nearest first: the first that matches.
+template <typename Match>
+const Option* Lookup(const Command& cmd, const Option* help, Match match) {
+  const auto in = [&](const OptionSet& set) -> const Option* {
+    for (const Option& o : set.all()) {
+      if (match(o)) return &o;
+    }
+    return nullptr;
+  };
+  if (const Option* o = in(cmd.local_options())) return o;
+  if (help && match(*help)) return help;
+  for (const Command* c = &cmd; c; c = c->parent()) {
+    if (const Option* o = in(c->persistent_options())) return o;
+  }
+  return nullptr;
+}
+
 void SortByName(std::vector<const Option*>& options) {
   std::stable_sort(options.begin(), options.end(),
                    [](const Option* a, const Option* b) { return a->name() < b->name(); });
@@ -73,21 +91,11 @@ std::size_t Command::NameWidth() const {
 }
 
 const Option* Command::FindOption(std::string_view name, const Option* help) const {
-  if (const Option* o = local_.Find(name)) return o;
-  if (help && help->name() == name) return help;
-  for (const Command* c = this; c; c = c->parent_) {
-    if (const Option* o = c->persistent_.Find(name)) return o;
-  }
-  return nullptr;
+  return Lookup(*this, help, [&](const Option& o) { return o.name() == name; });
 }
 
 const Option* Command::FindShorthand(std::string_view letter, const Option* help) const {
-  if (const Option* o = local_.FindShorthand(letter)) return o;
-  if (help && help->shorthand() == letter) return help;
-  for (const Command* c = this; c; c = c->parent_) {
-    if (const Option* o = c->persistent_.FindShorthand(letter)) return o;
-  }
-  return nullptr;
+  return Lookup(*this, help, [&](const Option& o) { return !letter.empty() && o.shorthand() == letter; });
 }
 
 std::vector<const Option*> Command::LocalListing(const Option* help) const {
@@ -108,10 +116,6 @@ std::vector<const Option*> Command::InheritedListing(const Option* help) const {
   out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(local));
   SortByName(out);
   return out;
-}
-
-bool Command::HasOptions(const Option* help) const {
-  return !LocalListing(help).empty() || !InheritedListing(help).empty();
 }
 
 HelpOption::HelpOption(const Command& cmd)

@@ -99,8 +99,6 @@ class Command {
   // Options listed under "Flags:" and "Global Flags:", each in byte order of long name.
   std::vector<const Option*> LocalListing(const Option* help) const;
   std::vector<const Option*> InheritedListing(const Option* help) const;
-  // Whether the command has any option, own or inherited.
-  bool HasOptions(const Option* help) const;
 
  private:
   OptionSet local_;

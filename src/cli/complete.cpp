@@ -191,23 +191,15 @@ platform::Status Complete(const Command& root, const Args& words, CompletionAnsw
 }
 
 std::string DirectiveNames(int directive) {
-  struct Bit {
-    int bit;
-    const char* name;
-  };
-  static constexpr Bit kBits[] = {
-      {kDirectiveError, "error"},
-      {kDirectiveNoSpace, "no-space"},
-      {kDirectiveNoFileComp, "no-file-completion"},
-      {kDirectiveFilterFileExt, "filter-file-extensions"},
-      {kDirectiveFilterDirs, "filter-directories"},
-      {kDirectiveKeepOrder, "keep-order"},
-  };
+  // Bit i of the directive (kDirectiveError is bit 0) is named kNames[i].
+  static constexpr std::string_view kNames[] = {
+      "error", "no-space", "no-file-completion", "filter-file-extensions", "filter-directories",
+      "keep-order"};
   std::string out;
-  for (const Bit& b : kBits) {
-    if (!(directive & b.bit)) continue;
+  for (std::size_t i = 0; i < std::size(kNames); ++i) {
+    if (!(directive & (1 << i))) continue;
     if (!out.empty()) out += ", ";
-    out += b.name;
+    out += kNames[i];
   }
   return out.empty() ? "default" : out;
 }

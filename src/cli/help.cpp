@@ -69,7 +69,7 @@ std::string UseLine(const Command& cmd, const Option* help) {
   std::string line = cmd.parent() ? cmd.parent()->Path() + " " : "";
   line += cmd.use;
   if (!cmd.no_options_in_use_line && line.find("[flags]") == std::string::npos &&
-      cmd.HasOptions(help)) {
+      (!cmd.LocalListing(help).empty() || !cmd.InheritedListing(help).empty())) {
     line += " [flags]";
   }
   return line;

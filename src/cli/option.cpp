@@ -30,12 +30,6 @@ platform::Status Option::Set(std::string_view text) const {
   return {};
 }
 
-std::string Option::DisplayNames() const {
-  std::string out;
-  if (!shorthand_.empty()) ((out += '-') += shorthand_) += ", ";
-  return (out += "--") += name_;
-}
-
 const Option& OptionSet::AddBool(std::string_view name, std::string_view shorthand, bool def,
                                  std::string_view help, bool* target) {
   *target = def;
@@ -57,13 +51,6 @@ const Option& OptionSet::AddText(std::string_view name, std::string_view shortha
 const Option* OptionSet::Find(std::string_view name) const {
   for (const Option& o : options_) {
     if (o.name() == name) return &o;
-  }
-  return nullptr;
-}
-
-const Option* OptionSet::FindShorthand(std::string_view letter) const {
-  for (const Option& o : options_) {
-    if (!o.shorthand().empty() && o.shorthand() == letter) return &o;
   }
   return nullptr;
 }

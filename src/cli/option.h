@@ -36,9 +36,6 @@ class Option {
   // the error's message is the converter's reason; the target stays as it was.
   platform::Status Set(std::string_view text) const;
 
-  // "-d, --day" or "--session", as option errors name an option.
-  std::string DisplayNames() const;
-
  private:
   std::string_view name_;
   std::string_view shorthand_;
@@ -60,8 +57,6 @@ class OptionSet {
                         std::string_view help, std::string* target);
 
   const Option* Find(std::string_view name) const;
-  const Option* FindShorthand(std::string_view letter) const;
-  bool empty() const { return options_.empty(); }
   // A list, so that the references the Add functions return stay valid.
   const std::list<Option>& all() const { return options_; }
 

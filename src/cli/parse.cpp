@@ -11,9 +11,16 @@ namespace {
 using platform::Error;
 using platform::Status;
 
+// "-d, --day" or "--session", as option errors name an option.
+std::string DisplayNames(const Option& option) {
+  std::string out;
+  if (!option.shorthand().empty()) ((out += '-') += option.shorthand()) += ", ";
+  return (out += "--") += option.name();
+}
+
 Status SetValue(Invocation& inv, const Option& option, std::string_view value) {
   if (auto reason = option.Set(value); reason.failed()) {
-    return Error("invalid argument " + Quote(value) + " for " + Quote(option.DisplayNames()) +
+    return Error("invalid argument " + Quote(value) + " for " + Quote(DisplayNames(option)) +
                  " flag: " + reason.error().message());
   }
   inv.given.push_back(&option);
