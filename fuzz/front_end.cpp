@@ -240,11 +240,10 @@ struct Selected {
   std::string path;
   Args args;
   std::optional<std::string> error;
-  std::string called_as;  // the word that named the command
 };
 
 Selected Select(const Args& words, bool with_request) {
-  Selected s{"prog", words, std::nullopt, "prog"};
+  Selected s{"prog", words, std::nullopt};
   for (;;) {
     const CommandModel& c = At(s.path);
     const auto at = CommandWord(c, s.args);
@@ -263,7 +262,6 @@ Selected Select(const Args& words, bool with_request) {
       }
       return s;
     }
-    s.called_as = word;
     s.args.erase(s.args.begin() + static_cast<std::ptrdiff_t>(*at));
     s.path = next;
   }

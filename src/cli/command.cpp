@@ -8,10 +8,10 @@
 namespace cli {
 namespace {
 
-void AddByName(std::vector<const Option*>& out, const Option& o) {
-  const bool listed = std::any_of(out.begin(), out.end(),
+void AddByName(std::vector<const Option*>* out, const Option& o) {
+  const bool listed = std::any_of(out->begin(), out->end(),
                                   [&](const Option* l) { return l->name() == o.name(); });
-  if (!listed) out.push_back(&o);
+  if (!listed) out->push_back(&o);
 }
 
 // Own options, the help option, then the persistent ones of cmd and its
@@ -32,8 +32,8 @@ const Option* Lookup(const Command& cmd, const Option* help, Match match) {
   return nullptr;
 }
 
-void SortByName(std::vector<const Option*>& options) {
-  std::stable_sort(options.begin(), options.end(),
+void SortByName(std::vector<const Option*>* options) {
+  std::stable_sort(options->begin(), options->end(),
                    [](const Option* a, const Option* b) { return a->name() < b->name(); });
 }
 
@@ -100,10 +100,10 @@ const Option* Command::FindShorthand(std::string_view letter, const Option* help
 
 std::vector<const Option*> Command::LocalListing(const Option* help) const {
   std::vector<const Option*> out;
-  for (const Option& o : local_.all()) AddByName(out, o);
-  if (help) AddByName(out, *help);
-  for (const Option& o : persistent_.all()) AddByName(out, o);
-  SortByName(out);
+  for (const Option& o : local_.all()) AddByName(&out, o);
+  if (help) AddByName(&out, *help);
+  for (const Option& o : persistent_.all()) AddByName(&out, o);
+  SortByName(&out);
   return out;
 }
 
@@ -111,10 +111,10 @@ std::vector<const Option*> Command::InheritedListing(const Option* help) const {
   std::vector<const Option*> out = LocalListing(help);
   const std::size_t local = out.size();
   for (const Command* c = parent_; c; c = c->parent_) {
-    for (const Option& o : c->persistent_.all()) AddByName(out, o);
+    for (const Option& o : c->persistent_.all()) AddByName(&out, o);
   }
   out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(local));
-  SortByName(out);
+  SortByName(&out);
   return out;
 }
 

@@ -133,7 +133,7 @@ class Invocation {
   Invocation& operator=(const Invocation&) = delete;
 
   const Command* command = nullptr;  // where the selection ended
-  std::string called_as;             // the word that named it (a name or an alias)
+  std::string called_by;             // the word that named it (a name or an alias)
   // The words without the command words; once parsed, the positional arguments.
   Args args;
   std::vector<const Option*> given;  // in the order given, repeats included

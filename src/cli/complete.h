@@ -11,16 +11,11 @@
 
 namespace cli {
 
-// The bits that end a completion answer and tell the shell what to do with it.
-inline constexpr int kDirectiveError = 1;
+// The bits that end a completion answer and tell the shell what to do with
+// it: 1 error, 2 no space, 4 no file completion, 8 file extensions only,
+// 16 directories only, 32 keep the order. The front end sets these two.
 inline constexpr int kDirectiveNoSpace = 2;
 inline constexpr int kDirectiveNoFileComp = 4;
-inline constexpr int kDirectiveFilterFileExt = 8;
-inline constexpr int kDirectiveFilterDirs = 16;
-inline constexpr int kDirectiveKeepOrder = 32;
-
-// The names of the set bits joined by ", ", or "default" when none is set.
-std::string DirectiveNames(int directive);
 
 struct CompletionAnswer {
   std::vector<std::string> candidates;  // "candidate" or "candidate\tdescription"

@@ -26,13 +26,28 @@ std::string DescriptionsVariable(std::string_view prefix) {
 constexpr std::string_view kSharedDescriptionsPrefix = "CLI";
 
 bool DescriptionsWanted(const Invocation& inv) {
-  if (inv.called_as == kRequestNoDescName) return false;
+  if (inv.called_by == kRequestNoDescName) return false;
   const Command& root = inv.command->Root();
   const char* value = std::getenv(DescriptionsVariable(root.Name()).c_str());
   if (!value || !*value) value = std::getenv(DescriptionsVariable(kSharedDescriptionsPrefix).c_str());
   bool on = true;
   const bool is_truth_value = value && ParseBool(value, &on).ok();
   return is_truth_value ? on : true;
+}
+
+// The names of the set bits joined by ", ", or "default" when none is set.
+std::string DirectiveNames(int directive) {
+  // Bit i of the directive, from bit 0, is named kNames[i].
+  static constexpr std::string_view kNames[] = {
+      "error", "no-space", "no-file-completion", "filter-file-extensions", "filter-directories",
+      "keep-order"};
+  std::string out;
+  for (std::size_t i = 0; i < std::size(kNames); ++i) {
+    if (!(directive & (1 << i))) continue;
+    if (!out.empty()) out += ", ";
+    out += kNames[i];
+  }
+  return out.empty() ? "default" : out;
 }
 
 // Debug lines go to stderr and, when BASH_COMP_DEBUG_FILE names a file, are

@@ -105,7 +105,7 @@ platform::Status Select(const Command& root, const Args& words, Scope scope, Inv
   ++select_calls;
 #endif
   out->command = &root;
-  out->called_as = root.Name();
+  out->called_by = root.Name();
   out->args = words;
   out->given.clear();
   out->after_terminator = false;
@@ -114,7 +114,7 @@ platform::Status Select(const Command& root, const Args& words, Scope scope, Inv
     if (at == out->args.size()) break;
     const Command* next = FindChild(*out->command, out->args[at], scope);
     if (!next) break;
-    out->called_as = out->args[at];
+    out->called_by = out->args[at];
     out->args.erase(out->args.begin() + static_cast<std::ptrdiff_t>(at));
     out->command = next;
   }

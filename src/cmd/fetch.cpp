@@ -63,12 +63,12 @@ cli::Command FetchCommand(const FetchKind& kind, const FetchOptions& options) {
   return c;
 }
 
-void AttachFetchCommand(cli::Command& cmd, const FetchKind& kind, FetchOptions& options) {
+void AttachFetchCommand(cli::Command& cmd, const FetchKind& kind, FetchOptions* options) {
   rootCmd.Attach(cmd);
   const platform::LocalDate now = platform::Today();
-  cmd.local_options().AddBool("force", "f", false, kind.force_help, &options.force);
-  cmd.local_options().AddInt("year", "y", now.year, kind.year_help, &options.year);
-  cmd.local_options().AddInt("day", "d", now.day, kind.day_help, &options.day);
+  cmd.local_options().AddBool("force", "f", false, kind.force_help, &options->force);
+  cmd.local_options().AddInt("year", "y", now.year, kind.year_help, &options->year);
+  cmd.local_options().AddInt("day", "d", now.day, kind.day_help, &options->day);
 }
 
 }  // namespace cmd
