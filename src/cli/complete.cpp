@@ -75,24 +75,18 @@ platform::Status CheckOptionValue(const Invocation& inv, const std::string& last
   return {};
 }
 
-// "--name" or "-x" with its description, when that form begins with word.
-void AddForm(std::string_view dashes, std::string_view name, const Option& o, std::string_view word,
-             std::vector<std::string>* out) {
-  const bool match = dashes.starts_with(word.substr(0, dashes.size())) &&
-                     name.starts_with(word.substr(std::min(word.size(), dashes.size())));
-  if (!match) return;
-  std::string& line = out->emplace_back();
-  line.reserve(dashes.size() + name.size() + 1 + o.help().size());
-  ((line += dashes) += name) += '\t';
-  line += o.help();
-}
-
 void AddOptionCandidates(const Invocation& inv, const std::vector<const Option*>& options,
                          std::string_view word, std::vector<std::string>* out) {
   for (const Option* o : options) {
     if (inv.Given(*o)) continue;
-    AddForm("--", o->name(), *o, word, out);
-    if (!o->shorthand().empty()) AddForm("-", o->shorthand(), *o, word, out);
+    std::string long_form = "--";
+    long_form += o->name();
+    if (long_form.starts_with(word)) (out->emplace_back(long_form) += '\t') += o->help();
+    std::string short_form = "-";
+    short_form += o->shorthand();
+    if (!o->shorthand().empty() && short_form.starts_with(word)) {
+      (out->emplace_back(short_form) += '\t') += o->help();
+    }
   }
 }
 
