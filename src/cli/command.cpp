@@ -83,10 +83,7 @@ bool Command::HasAvailableSubcommands() const {
 
 std::size_t Command::NameWidth() const {
   std::size_t width = 11;
-  for (const Command* c : children_) {
-    // A command found only when called is never listed beside the others.
-    if (!c->only_when_called) width = std::max(width, c->Name().size());
-  }
+  for (const Command* c : children_) width = std::max(width, c->Name().size());
   return width;
 }
 
