@@ -59,7 +59,7 @@ const Command& Command::Root() const {
 }
 
 std::vector<const Command*> Command::SortedChildren() const {
-  std::vector<const Command*> out(children_.begin(), children_.end());
+  std::vector<const Command*> out = children_;
   std::stable_sort(out.begin(), out.end(),
                    [](const Command* a, const Command* b) { return a->Name() < b->Name(); });
   return out;

@@ -76,7 +76,7 @@ class Command {
   bool HasAlias(std::string_view name) const;
   const Command* parent() const { return parent_; }
   const Command& Root() const;
-  const std::vector<Command*>& children() const { return children_; }
+  const std::vector<const Command*>& children() const { return children_; }
   // Children in ascending byte order of name.
   std::vector<const Command*> SortedChildren() const;
 
@@ -103,8 +103,8 @@ class Command {
  private:
   OptionSet local_;
   OptionSet persistent_;
-  Command* parent_ = nullptr;
-  std::vector<Command*> children_;
+  const Command* parent_ = nullptr;
+  std::vector<const Command*> children_;
 };
 
 // The help option of one command, "-h, --help": made for the command that a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include "cli/complete.h"
 #include "cli/complete_request.h"
@@ -122,6 +123,7 @@ void AttachCompletionCommand(Command& root, CompletionCommands& commands) {
       "See each sub-command's help for details on how to use the generated script.\n";
   completion.arg_rule = NoArgs;
   completion.complete_args = NoCandidates;
+  static_assert(std::size(kShells) == std::extent_v<decltype(commands.shells)>);
   for (std::size_t i = 0; i < std::size(kShells); ++i) {
     MakeShellCommand(kShells[i], commands.shells[i], &commands.no_descriptions);
     completion.Attach(commands.shells[i]);
