@@ -14,10 +14,10 @@ namespace cmd {
 
 std::string aocSession;
 platform::ConfigRegistry config;
-cli::BuiltIns builtIns;
 
 namespace {
 
+cli::BuiltIns builtIns;  // the front end's own commands, attached last
 const cli::Option* sessionOption = nullptr;
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "cli/command.h"
-#include "cli/run.h"
 #include "platform/config_registry.h"
 
 namespace cmd {
@@ -13,8 +12,6 @@ extern cli::Command getinputCmd;
 extern cli::Command getproblemCmd;
 extern cli::Command sessionCmd;
 extern cli::Command todayCmd;
-// The front end's own commands, attached last.
-extern cli::BuiltIns builtIns;
 
 // The --session option's value, then the resolved session token.
 extern std::string aocSession;
