@@ -1,6 +1,5 @@
 #include "cli/complete.h"
 
-#include "cli/help.h"
 #include "cli/parse.h"
 #include "cli/select.h"
 

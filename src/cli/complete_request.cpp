@@ -1,6 +1,7 @@
 #include "cli/complete_request.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "cli/complete.h"

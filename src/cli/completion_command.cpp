@@ -1,6 +1,6 @@
 #include "cli/completion_command.h"
 
-#include <algorithm>
+#include <iterator>
 #include <string>
 #include <type_traits>
 
