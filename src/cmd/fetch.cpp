@@ -63,18 +63,18 @@ cli::Command FetchCommand(const FetchKind& kind, const FetchOptions& options) {
   cli::Command c;
   c.use = kind.use;
   c.short_desc = kind.short_desc;
-  c.action = [&kind, &options](cli::Command&, const cli::Args&, cli::Io&) {
+  c.action = [&kind, &options](const cli::Invocation&, cli::Io&) {
     return FetchDay(kind, options);
   };
   return c;
 }
 
-void AttachFetchCommand(cli::Command& cmd, const FetchKind& kind, FetchOptions& options) {
+void AttachFetchCommand(cli::Command& cmd, const FetchKind& kind, FetchOptions* options) {
   rootCmd.Attach(cmd);
   const platform::LocalDate now = platform::Today();
-  cmd.local_options().AddBool("force", "f", false, std::string(kind.force_help), &options.force);
-  cmd.local_options().AddInt("year", "y", now.year, std::string(kind.year_help), &options.year);
-  cmd.local_options().AddInt("day", "d", now.day, std::string(kind.day_help), &options.day);
+  cmd.local_options().AddBool("force", "f", false, kind.force_help, &options->force);
+  cmd.local_options().AddInt("year", "y", now.year, kind.year_help, &options->year);
+  cmd.local_options().AddInt("day", "d", now.day, kind.day_help, &options->day);
 }
 
 }  // namespace cmd

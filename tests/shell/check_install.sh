@@ -49,7 +49,7 @@ chmod +x "$tmp"/bin/* "$tmp/dotnet/pwsh"
 run() {
     : >"$log"
     local err
-    err=$(PATH="$tmp/bin:/usr/bin:/bin" LOG=$log FAKE_UID=$1 MISSING=$2 DRY_RUN=$3 \
+    err=$(PATH="$tmp/bin:/usr/bin:/bin" LOG=$log YULEGRAB_ALLOW_UPGRADES=${ALLOW-} FAKE_UID=$1 MISSING=$2 DRY_RUN=$3 \
         DOTNET_TOOLS=$tmp/dotnet "$source_dir/tools/check" nopreset 2>&1 >/dev/null)
     printf '%s\n--\n%s' "$err" "$(cat "$log")"
 }
@@ -77,10 +77,18 @@ Inst valgrind (1:3.19.0-1 Debian:12.15/oldstable [amd64])
 check "an upgrade needed: says which, installs nothing, runs nothing" \
     "$(run 0 "valgrind" "$upgrade")" \
     "tools/check: installing valgrind would upgrade these installed packages: libc6 libc-bin
-Upgrade them yourself (apt-get upgrade) or install the missing packages by hand, then run tools/check again.
+Upgrade them yourself (apt-get upgrade), or run with YULEGRAB_ALLOW_UPGRADES=1 to let tools/check do it, then run tools/check again.
 --
 apt-get update -qq
 apt-get install -s --no-install-recommends --no-upgrade valgrind"
+
+check "an upgrade needed, allowed (as CI allows it): installs" \
+    "$(ALLOW=1 run 0 "valgrind" "$upgrade")" "
+--
+apt-get update -qq
+apt-get install -s --no-install-recommends --no-upgrade valgrind
+apt-get install -y -qq --no-install-recommends --no-upgrade valgrind
+cmake --preset nopreset -DYULEGRAB_TESTS=ON"
 
 if ((failures)); then
     echo "$failures failed"

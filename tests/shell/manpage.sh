@@ -251,6 +251,7 @@ not_shown=(
     "interrupted"                                 # the signal ends the run first
     "unable to find a command for arguments: "    # completion's debug log
     "Error while parsing flags from args "        # completion's debug log
+    "Subcommand '"                                # completion's debug log
 )
 made=$(grep -rhoE '(Error|Wrap|Fail)\("[^"]*|ExecError\([^,]*, "[^"]*|error = "[^"]*|SystemErrorMessage\("[^"]*"|op = "[^"]*"' \
     "$YULEGRAB_SOURCE_DIR/src" | sed -E 's/^SystemErrorMessage\("([^"]*)"$/op \1/; s/^[a-z_]*op = "([^"]*)"$/op \1/;
