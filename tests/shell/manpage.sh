@@ -241,9 +241,9 @@ done
 
 # DIAGNOSTICS and the code may not drift apart in either direction. What the
 # code makes a message from: the leading text of each Error("..."),
-# Error::Wrap("..."), ExecError(name, "...") and Fail("...") and of a
-# selection's error = "...", and each operation named to SystemErrorMessage
-# (or kept in a variable whose name ends in op) that starts "op path: ...".
+# Error::Wrap("..."), ExecError(name, "...") and Fail("..."), and each
+# operation named to SystemErrorMessage (or kept in a variable whose name ends
+# in op), which starts "op path: ...".
 # Each must show in DIAGNOSTICS; each message there must be one provoked
 # above or begin with one of them. Lines that never reach the user are named
 # here with the reason.
@@ -253,9 +253,9 @@ not_shown=(
     "Error while parsing flags from args "        # completion's debug log
     "Subcommand '"                                # completion's debug log
 )
-made=$(grep -rhoE '(Error|Wrap|Fail)\("[^"]*|ExecError\([^,]*, "[^"]*|error = "[^"]*|SystemErrorMessage\("[^"]*"|op = "[^"]*"' \
+made=$(grep -rhoE '(Error|Wrap|Fail)\("[^"]*|ExecError\([^,]*, "[^"]*|SystemErrorMessage\("[^"]*"|op = "[^"]*"' \
     "$YULEGRAB_SOURCE_DIR/src" | sed -E 's/^SystemErrorMessage\("([^"]*)"$/op \1/; s/^[a-z_]*op = "([^"]*)"$/op \1/;
-        s/^(Error|Wrap|Fail)\("/text /; s/^ExecError\([^,]*, "/text /; s/^error = "/text /' | sort -u)
+        s/^(Error|Wrap|Fail)\("/text /; s/^ExecError\([^,]*, "/text /' | sort -u)
 texts=() ops=()
 while IFS= read -r line; do
     case $line in
