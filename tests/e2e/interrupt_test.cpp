@@ -30,9 +30,10 @@ using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
+// size bytes of an input, the last one its line break.
 std::string Pattern(size_t size) {
-  std::string out(size, '\0');
-  for (size_t i = 0; i < size; ++i) out[i] = static_cast<char>('a' + i % 23 + i / 65521);
+  std::string out(size, '\n');
+  for (size_t i = 0; i + 1 < size; ++i) out[i] = static_cast<char>('a' + i % 23 + i / 65521);
   return out;
 }
 
