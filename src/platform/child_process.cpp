@@ -134,18 +134,15 @@ class SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 
   // 0 or an errno value.
-  int Prepare(int in, int out, int err, const sigset_t& changed) {
+  int Prepare(int in, int out, int err) {
     if (!attr_ok_ || !actions_ok_) return ENOMEM;
-    // The child starts with no signal blocked, whatever this process blocks,
-    // and with the default action where we catch a signal; an ignored one
-    // stays ignored.
+    // The child starts with no signal blocked, whatever this process blocks
+    // (the signals held around the spawn included). Caught signals start at
+    // their default action and ignored ones stay ignored, as posix_spawn does.
     sigset_t none;
     sigemptyset(&none);
     if (int rc = ::posix_spawnattr_setsigmask(&attr_, &none)) return rc;
-    if (int rc = ::posix_spawnattr_setsigdefault(&attr_, &changed)) return rc;
-    if (int rc = ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)) {
-      return rc;
-    }
+    if (int rc = ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK)) return rc;
     // dup2 clears close-on-exec on the copies; every other descriptor of ours
     // is close-on-exec and so stays out of the child.
     if (int rc = ::posix_spawn_file_actions_adddup2(&actions_, in, STDIN_FILENO)) return rc;
@@ -228,8 +225,7 @@ Status CaptureOutput(const std::string& path, const std::vector<std::string>& ar
   if (Status s = MakePipe(&err); s.failed()) return s;
 
   SpawnSetup setup;
-  if (int rc = setup.Prepare(null_in.get(), out.write_end.get(), err.write_end.get(),
-                             interrupt.changed())) {
+  if (int rc = setup.Prepare(null_in.get(), out.write_end.get(), err.write_end.get())) {
     return Error(SystemErrorMessage("fork/exec", path, rc));
   }
   std::vector<char*> args;

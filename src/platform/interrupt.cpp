@@ -35,18 +35,10 @@ void OnSignal(int signo) {
   errno = saved;
 }
 
-sigset_t Interrupting() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int i = 0; i < kInterrupting; ++i) sigaddset(&set, kSignals[i]);
-  return set;
-}
-
 }  // namespace
 
 InterruptScope::InterruptScope() {
   static_assert(std::size(kSignals) == kCount);
-  sigemptyset(&changed_);
   int fds[2];
   // Without a pipe nothing could wake a poll loop: the signals keep their
   // default action, as outside the scope.
@@ -68,7 +60,6 @@ InterruptScope::InterruptScope() {
     struct sigaction now;
     if (::sigaction(kSignals[i], nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
     installed_[i] = ::sigaction(kSignals[i], &action, &previous_[i]) == 0;
-    if (installed_[i]) sigaddset(&changed_, kSignals[i]);
   }
 }
 
@@ -102,7 +93,9 @@ void InterruptScope::ClearWake() const {
 }
 
 SignalsHeld::SignalsHeld() {
-  const sigset_t set = Interrupting();
+  sigset_t set;
+  sigemptyset(&set);
+  for (int i = 0; i < kInterrupting; ++i) sigaddset(&set, kSignals[i]);
   ::sigprocmask(SIG_BLOCK, &set, &previous_);
 }
 

@@ -37,15 +37,11 @@ class InterruptScope {
   // Empties the wake descriptor. Ask caught() after it, not before: a signal
   // is recorded before it wakes.
   void ClearWake() const;
-  // The signals whose dispositions the scope changed: a child starts with
-  // these at their default action, and with every other as this process has it.
-  const sigset_t& changed() const { return changed_; }
 
  private:
   static constexpr int kCount = 4;
   struct sigaction previous_[kCount];
   bool installed_[kCount] = {};
-  sigset_t changed_;
   UniqueFd wake_read_;
   UniqueFd wake_write_;
 };
