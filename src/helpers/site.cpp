@@ -112,8 +112,8 @@ std::string RefusalMessage(SiteRefusal refusal, int64_t year, int64_t day) {
       const char* confdir = std::getenv("ELINKS_CONFDIR");
       if (confdir == nullptr || *confdir == '\0') {
         return "the site refused: not logged in (ELINKS_CONFDIR is not set: export "
-               "ELINKS_CONFDIR=~/.config/elinks, the directory of your ELinks cookies, and try "
-               "again; log in there with " + login + " if need be; see man yulegrab)";
+               "ELINKS_CONFDIR=~/.config/elinks, the directory of your ELinks cookies, then try "
+               "again, or log in there with " + login + ")";
       }
       return "the site refused: not logged in (log in with ELinks: " + login + ")";
     }

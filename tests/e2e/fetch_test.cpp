@@ -166,8 +166,8 @@ TEST_F(FetchTest, TheSitesRefusalsAreErrorsAndLeaveTheFileAlone) {
   // cookie: the cure says to set it first.
   const std::string confdir_unset =
       "the site refused: not logged in (ELINKS_CONFDIR is not set: export "
-      "ELINKS_CONFDIR=~/.config/elinks, the directory of your ELinks cookies, and try again; log "
-      "in there with elinks https://adventofcode.com/auth/login if need be; see man yulegrab)";
+      "ELINKS_CONFDIR=~/.config/elinks, the directory of your ELinks cookies, then try again, or "
+      "log in there with elinks https://adventofcode.com/auth/login)";
   struct Case {
     std::string output;
     std::string year, day;

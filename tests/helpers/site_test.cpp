@@ -29,8 +29,8 @@ const std::string kLogin =
     "the site refused: not logged in (log in with ELinks: elinks https://adventofcode.com/auth/login)";
 const std::string kLoginNoConfdir =
     "the site refused: not logged in (ELINKS_CONFDIR is not set: export "
-    "ELINKS_CONFDIR=~/.config/elinks, the directory of your ELinks cookies, and try again; log in "
-    "there with elinks https://adventofcode.com/auth/login if need be; see man yulegrab)";
+    "ELINKS_CONFDIR=~/.config/elinks, the directory of your ELinks cookies, then try again, or log "
+    "in there with elinks https://adventofcode.com/auth/login)";
 const std::string kCut =
     "the puzzle input came cut short: it does not end with a line break (try again in a few minutes)";
 std::string Empty(Download download) {

@@ -97,8 +97,7 @@ std::vector<Group> Groups() {
            {"exit status 1",
             "ELinks failed: no network, a name that does not resolve, or a TLS failure, among "
             "them a certificate that fails the check. " +
-                kByHand + ". A certificate that fails shows there as ELinks: SSL error.",
-            "at once"},
+                kByHand + ". A certificate that fails shows there as ELinks: SSL error."},
            {std::string(helpers::kSiteTimedOut),
             "ELinks had not finished two minutes after it started: the site does not answer, "
             "or the transfer keeps breaking off and ELinks keeps asking again. yulegrab "
@@ -131,9 +130,8 @@ std::vector<Group> Groups() {
        "-f and compare.",
        {
            {"the site refused: not logged in (ELINKS_CONFDIR is not set: export "
-            "ELINKS_CONFDIR=~/.config/elinks, the directory of your ELinks cookies, and try "
-            "again; log in there with elinks " + kSite + "/auth/login if need be; see man "
-            "yulegrab)",
+            "ELINKS_CONFDIR=~/.config/elinks, the directory of your ELinks cookies, then try "
+            "again, or log in there with elinks " + kSite + "/auth/login)",
             "ELinks sent no valid session cookie, and it read ~/.elinks, its default, rather "
             "than the directory that the set-up logs in to. Set the variable in this shell and "
             "in your shell's profile (~/.profile): export ELINKS_CONFDIR=~/.config/elinks. Run "
