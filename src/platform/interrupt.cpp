@@ -57,8 +57,13 @@ InterruptScope::InterruptScope() {
   for (int signo : kSignals) sigaddset(&action.sa_mask, signo);
   action.sa_flags = SA_RESTART;
   for (int i = 0; i < kCount; ++i) {
+    // SIGCHLD is caught even when ignored on entry: ignored, it would have
+    // the system reap the child before we could learn how it ended.
     struct sigaction now;
-    if (::sigaction(kSignals[i], nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
+    if (::sigaction(kSignals[i], nullptr, &now) != 0 ||
+        (now.sa_handler == SIG_IGN && i < kInterrupting)) {
+      continue;
+    }
     installed_[i] = ::sigaction(kSignals[i], &action, &previous_[i]) == 0;
   }
 }

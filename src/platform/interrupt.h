@@ -11,7 +11,8 @@ namespace platform {
 // can be interrupted (running a child, writing a file) takes the scope as a
 // parameter and asks it whether to stop. A signal that is ignored on entry
 // stays ignored (nohup). It also catches SIGCHLD, only to wake a wait for a
-// child, so that the wait needs no blocking call that a signal cannot end.
+// child, so that the wait needs no blocking call that a signal cannot end;
+// and so that a child is ours to reap even when SIGCHLD was ignored on entry.
 //
 // When the scope ends it restores the earlier dispositions and, if a signal
 // came, raises the first one again with its default action: the process dies

@@ -330,6 +330,27 @@ TEST(CaptureOutputTest, TheChildStartsWithItsOwnMaskAndDispositions) {
   EXPECT_EQ(SignalsOf(child, "SigIgn"), (std::set<int>{SIGHUP, SIGPIPE}));
 }
 
+TEST(CaptureOutputTest, ReapsItsChildWhenSigchldWasIgnored) {
+  // A parent that ignores SIGCHLD passes that on; the system would then reap
+  // the child itself, and how it ended would be lost.
+  TempDir tmp;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGCHLD, SIG_IGN);
+    std::string out;
+    platform::Status s;
+    {
+      const platform::InterruptScope interrupt;
+      s = platform::CaptureOutput("/bin/sh", {"sh", "-c", "echo made; exit 3"}, kNoLimit, interrupt, &out);
+    }
+    WriteFile(tmp / "result", StatusText(s) + (signal(SIGCHLD, SIG_DFL) == SIG_IGN ? " ignored" : ""));
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_EQ(testsupport::ReadFile(tmp / "result"), "exit status 3 ignored") << "and ignored again after";
+}
+
 TEST(SignalsHeldTest, ASignalThatComesMeanwhileIsCaughtAtTheEnd) {
   const pid_t pid = fork();
   if (pid == 0) {
