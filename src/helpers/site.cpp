@@ -234,7 +234,7 @@ platform::Status CheckInput(std::string_view output) {
     return Answered("with compressed data", Download::kInput);
   }
   const std::string_view whole = Trim(output);
-  if (IsPlainAnswer(whole)) return Answered(platform::Quote(whole), Download::kInput);
+  if (IsPlainAnswer(whole)) return Answered(QuoteShort(std::string(whole)), Download::kInput);
   // Every puzzle input ends with a line break; ELinks prints a transfer that
   // broke off as it came, with a success status.
   if (output.back() != '\n') {

@@ -151,6 +151,8 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"plain, hyphens and apostrophes", kInput, "599 Don't-Know  Why\n",
        Busy(kInput, "\"599 Don't-Know  Why\"")},
       {"plain, 404 with a word cut short", kInput, "404 Not Foun", Busy(kInput, "\"404 Not Foun\"")},
+      {"plain, a long reason is cut", kInput, "503 " + Repeat("z", 100) + "\n",
+       Busy(kInput, "\"503 " + Repeat("z", 76) + "...\"")},
       {"a reason alone", kInput, "Internal Server Error\n", Busy(kInput, "\"Internal Server Error\"")},
       {"a reason alone, no line break", kInput, "Bad Gateway", Busy(kInput, "\"Bad Gateway\"")},
       {"a reason of RFC 6585", kInput, "\nToo Many Requests\r\n", Busy(kInput, "\"Too Many Requests\"")},
