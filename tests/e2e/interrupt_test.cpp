@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
@@ -117,6 +118,24 @@ class InterruptTest : public ::testing::Test {
   }
 
   std::string Log() const { return ReadFile(log_); }
+
+  // Waits until signo is no longer pending for pid (/proc/<pid>/status, in
+  // the masks of the thread and of the process).
+  static void WaitUntilTaken(pid_t pid, int signo) {
+    const auto give_up = steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
+      bool pending = false;
+      for (const std::string field : {"SigPnd:\t", "ShdPnd:\t"}) {
+        const size_t at = status.find(field);
+        if (at == std::string::npos) continue;
+        const unsigned long long mask = std::strtoull(status.c_str() + at + field.size(), nullptr, 16);
+        pending = pending || (mask & (1ULL << (signo - 1))) != 0;
+      }
+      if (!pending || steady_clock::now() > give_up) return;
+      std::this_thread::sleep_for(microseconds(200));
+    }
+  }
 
   static constexpr char kOld[] = "the old input\n";
   TempDir tmp_;
@@ -236,6 +255,9 @@ TEST_F(InterruptTest, SecondSignalKillsAStubbornElinksAtOnce) {
     WaitUntilElinksRuns();
     const auto signalled = steady_clock::now();
     kill(pid, SIGINT);
+    // Two signals of a kind that are pending at once count as one: the second
+    // goes out once the first has been taken, however loaded the machine.
+    WaitUntilTaken(pid, SIGINT);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     kill(pid, SIGINT);
     const int status = testsupport::WaitForExit(pid);
