@@ -35,6 +35,9 @@ constexpr KnownRefusal kSiteRefusals[] = {
 constexpr std::string_view kHtmlStarts[] = {"<!doctype html", "<html", "<head",
                                             "<body",          "<?xml", "<!--"};
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// How an HTML document ends. ELinks that resumes a broken transfer with Range
+// appends the rest of whatever answers, an error page too, to the first piece.
+constexpr std::string_view kHtmlEnd = "</html>";
 // A gzip stream's magic number: a compressed body that ELinks 0.13 cannot
 // decode, printed as it came.
 constexpr std::string_view kGzipMagic = "\x1f\x8b";
@@ -234,6 +237,10 @@ platform::Status CheckInput(std::string_view output) {
     return Answered("with compressed data", Download::kInput);
   }
   const std::string_view whole = Trim(output);
+  if (whole.size() >= kHtmlEnd.size() &&
+      platform::AsciiLower(whole.substr(whole.size() - kHtmlEnd.size())) == kHtmlEnd) {
+    return Answered("with part of an HTML page", Download::kInput);
+  }
   if (IsPlainAnswer(whole)) return Answered(QuoteShort(std::string(whole)), Download::kInput);
   // Every puzzle input ends with a line break; ELinks prints a transfer that
   // broke off as it came, with a success status.

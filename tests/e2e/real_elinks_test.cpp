@@ -488,6 +488,9 @@ TEST_F(RealElinksTest, BrokenTransfersAndOtherPagesAreErrorsAndStoreNothing) {
       {"chunked 60", "getinput", cut},
       {"chunked 60", "getproblem", empty("page")},
       {"chunk-cut 60", "getinput", cut},
+      // ELinks resumes with Range and appends the 503 page's rest to the piece.
+      {"reset-503 60", "getinput", input("with part of an HTML page")},
+      {"reset-503 60", "getproblem", page("Error 503 Backend fetch failed")},
       {"empty", "getinput", empty("input")},
       {"empty", "getproblem", empty("page")},
       {"gzip", "getinput", input("with compressed data")},

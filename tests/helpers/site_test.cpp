@@ -45,6 +45,15 @@ const std::string kNginx502 =
     "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n"
     "<center><h1>502 Bad Gateway</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n";
 
+// Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on a literal
+// added before a temporary string.
+std::string InQuotes(const std::string& text) {
+  std::string quoted = "\"";
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
+
 std::string Repeat(const std::string& s, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += s;
@@ -128,8 +137,8 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"control characters and invalid bytes are escaped", kInput,
        "<html><title>\x1b]0;owned\a\xff\xfe 500</title></html>",
        Busy(kInput, "\"\\x1b]0;owned\\a\\xff\\xfe 500\"")},
-      {"a long title is cut", kInput, "<html><title>" + std::string(200, 'x') + "</title>",
-       Busy(kInput, "\"" + std::string(80, 'x') + "...\"")},
+      {"a long title is cut", kInput, "<html><title>" + Repeat("x", 200) + "</title>",
+       Busy(kInput, InQuotes(Repeat("x", 80) + "..."))},
       {"a long title is cut between characters", kInput,
        "<html><title>a" + Repeat("\xc3\xa9", 50) + "</title>",
        Busy(kInput, "\"a" + Repeat("\xc3\xa9", 39) + "...\"")},
@@ -141,6 +150,13 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"a title cut off by the window", kInput,
        "<html>" + std::string(4080, ' ') + "<title>502 Bad Gateway</title>",
        Busy(kInput, "with an HTML page")},
+
+      // getinput: a first piece, and the rest of an error page that answered the resumption.
+      {"a piece and the end of a page", kInput,
+       "653159 267853\n7758iled</title>\n</head>\n<body>\n<h1>Error 503</h1>\n</body>\n</html>\n",
+       Busy(kInput, "with part of an HTML page")},
+      {"the end of a page in upper case, white space after", kInput, "1 2\n3 4</BODY></HTML>\r\n\n",
+       Busy(kInput, "with part of an HTML page")},
 
       // getinput: a plain answer of the front end, white space aside.
       {"plain 503", kInput, "503 Service Unavailable", Busy(kInput, "\"503 Service Unavailable\"")},
@@ -194,8 +210,8 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
        Busy(kPage, "\"--- Day 05: Print Queue ---\"")},
       {"the title's words without its marks", kPage, "   Day 5: Print Queue\n",
        Busy(kPage, "\"Day 5: Print Queue\"")},
-      {"a long first line is cut", kPage, std::string(100, 'y') + "\n",
-       Busy(kPage, "\"" + std::string(80, 'y') + "...\"")},
+      {"a long first line is cut", kPage, Repeat("y", 100) + "\n",
+       Busy(kPage, InQuotes(Repeat("y", 80) + "..."))},
       {"a first line with escapes", kPage, "\x1b[2J\xff oops\n", Busy(kPage, "\"\\x1b[2J\\xff oops\"")},
       {"an HTML document is no rendering", kPage,
        "<html><head><title>502 Bad Gateway</title></head></html>",
@@ -206,6 +222,7 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"a tag further on", kInput, "move 1 from 2 to 1\n<html><title>502 Bad Gateway</title>\n", "ok"},
       {"a tag that is not html", kInput, "<htm>\n<body>\n", "ok"},
       {"an angle bracket that opens no tag", kInput, "<<<>>\n", "ok"},
+      {"the end of a page, then more", kInput, "1 2\n</html>\n3 4\n", "ok"},
       {"CR LF line ends", kInput, "1 2 3\r\n4 5 6\r\n", "ok"},
       {"a NUL before the line break", kInput, std::string("ab\0cd\n", 6), "ok"},
       {"bytes that are not UTF-8 before the line break", kInput, "\xff\xfe\x80\n", "ok"},

@@ -167,6 +167,10 @@ std::vector<Group> Groups() {
             "The same for a front end's other plain answers: a reason alone, such as Internal "
             "Server Error, or a content delivery network's error code (1015 is its rate "
             "limit)."},
+           {"the site answered with part of an HTML page instead of the puzzle input " + kBusy,
+            "The output ends like an HTML page: the transfer broke off, ELinks asked for the "
+            "rest, and an error page answered, which ELinks added to the first piece. Wait a "
+            "few minutes and run the same command again."},
            {"the site answered with compressed data instead of the puzzle input " + kBusy,
             "The site sent the input compressed with gzip, which ELinks 0.13 cannot unpack. "
             "Wait and try again."},
