@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <utility>
 
 #include "platform/ascii.h"
@@ -50,8 +52,21 @@ Status MakePipe(Pipe* p) {
   return {};
 }
 
+using Clock = std::chrono::steady_clock;
+
 // How long a child asked to end (SIGTERM) gets before it is killed.
 constexpr std::chrono::milliseconds kGrace{2000};
+
+// What a wait ends with besides 0 (done) or an errno value.
+constexpr int kInterrupted = -1;
+constexpr int kTimedOut = -2;
+
+// poll's timeout until deadline, rounded up so that a wait never ends early:
+// 0 once the deadline has passed.
+int PollTimeout(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+}
 
 // Child owns a started child process until it has been reaped; if it is
 // dropped early (a failure while reading), it kills and reaps the child so
@@ -63,40 +78,41 @@ class Child {
     if (pid_ <= 0) return;
     const int saved = errno;
     ::kill(pid_, SIGKILL);
-    int status;
-    Wait(&status);
+    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
     errno = saved;
   }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
+  // Waits until the child has ended and been reaped (0, *status set), the
+  // deadline has passed (kTimedOut), or a signal has been caught: the first
+  // one, or while stopping a second one (kInterrupted). An errno value when
+  // waitpid fails for good. SIGCHLD and the signals wake the poll.
+  int WaitUntil(Clock::time_point deadline, const InterruptScope& interrupt, bool stopping,
+                int* status) {
+    pollfd wake{interrupt.wake_fd(), POLLIN, 0};
+    for (;;) {
+      const pid_t reaped = ::waitpid(pid_, status, WNOHANG);
+      if (reaped == pid_ || (reaped < 0 && errno != EINTR)) {
+        pid_ = -1;
+        return reaped < 0 ? errno : 0;
+      }
+      if (stopping ? interrupt.repeated() : interrupt.caught() != 0) return kInterrupted;
+      int timeout = PollTimeout(deadline);
+      if (timeout == 0) return kTimedOut;
+      // Without a wake descriptor nothing ends the pause but its timeout.
+      if (wake.fd < 0) timeout = std::min(timeout, 10);
+      if (::poll(&wake, 1, timeout) > 0) interrupt.ClearWake();
+    }
+  }
+
   // Asks the child to end (SIGTERM). One that has not ended after kGrace, or
   // by the time a second signal reaches us, is killed; either way it is reaped.
   void Stop(const InterruptScope& interrupt) {
     ::kill(pid_, SIGTERM);
-    const auto give_up = std::chrono::steady_clock::now() + kGrace;
-    while (!interrupt.repeated() && std::chrono::steady_clock::now() < give_up) {
-      int status;
-      const pid_t reaped = ::waitpid(pid_, &status, WNOHANG);
-      if (reaped == pid_ || (reaped < 0 && errno != EINTR)) {
-        pid_ = -1;
-        return;
-      }
-      ::poll(nullptr, 0, 10);  // a signal cuts the pause short
-    }
-    // The destructor kills and reaps it.
-  }
-
-  // Reaps the child; false with errno set if waitpid fails for good.
-  bool Wait(int* status) {
-    while (::waitpid(pid_, status, 0) < 0) {
-      if (errno != EINTR) {
-        pid_ = -1;
-        return false;
-      }
-    }
-    pid_ = -1;
-    return true;
+    int status;
+    WaitUntil(Clock::now() + kGrace, interrupt, true, &status);  // else the destructor kills it
   }
 
  private:
@@ -120,7 +136,9 @@ class SpawnSetup {
   // 0 or an errno value.
   int Prepare(int in, int out, int err) {
     if (!attr_ok_ || !actions_ok_) return ENOMEM;
-    // The child starts with no signal blocked, whatever this process blocks.
+    // The child starts with no signal blocked, whatever this process blocks
+    // (the signals held around the spawn included). Caught signals start at
+    // their default action and ignored ones stay ignored, as posix_spawn does.
     sigset_t none;
     sigemptyset(&none);
     if (int rc = ::posix_spawnattr_setsigmask(&attr_, &none)) return rc;
@@ -142,25 +160,26 @@ class SpawnSetup {
   bool actions_ok_ = false;
 };
 
-constexpr int kInterrupted = -1;
-
-// Reads both streams until each reaches its end. 0, kInterrupted when a
-// signal was caught, or the errno of a read or poll that failed; *failed_op
-// names it.
-int Drain(UniqueFd& out, UniqueFd& err, const InterruptScope& interrupt, std::string* kept,
-          const char** failed_op) {
+// Reads both streams until each reaches its end: 0, kInterrupted when a
+// signal was caught, kTimedOut at the deadline, or the errno of a read or
+// poll that failed.
+int Drain(UniqueFd& out, UniqueFd& err, const InterruptScope& interrupt,
+          Clock::time_point deadline, std::string* kept, const char** failed_op) {
   char buffer[64 * 1024];
-  // The wake descriptor stays readable once a signal has come, so one that
-  // arrives just before poll still ends the wait.
   pollfd fds[3] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}, {interrupt.wake_fd(), POLLIN, 0}};
   int open_streams = 2;
   while (open_streams > 0) {
-    if (::poll(fds, 3, -1) < 0) {
+    // A signal caught before the wake descriptor was last emptied shows here;
+    // a later one wakes the poll.
+    if (interrupt.caught() != 0) return kInterrupted;
+    const int timeout = PollTimeout(deadline);
+    if (timeout == 0) return kTimedOut;
+    if (::poll(fds, 3, timeout) < 0) {
       if (errno == EINTR) continue;
       *failed_op = "poll";
       return errno;
     }
-    if (interrupt.caught() != 0) return kInterrupted;
+    if (fds[2].revents != 0) interrupt.ClearWake();
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
@@ -197,9 +216,8 @@ std::string DescribeTermination(int wait_status) {
 }
 
 Status CaptureOutput(const std::string& path, const std::vector<std::string>& argv,
-                     const InterruptScope& interrupt, std::string* output) {
-  // Nothing is started once the run is being interrupted.
-  if (interrupt.caught() != 0) return InterruptedError();
+                     const TimeLimit& limit, const InterruptScope& interrupt, std::string* output) {
+  const Clock::time_point deadline = Clock::now() + limit.after;
   UniqueFd null_in = AboveStdio(UniqueFd(::open("/dev/null", O_RDONLY | O_CLOEXEC)));
   if (!null_in.valid()) return Error(SystemErrorMessage("open", "/dev/null", errno));
   Pipe out, err;
@@ -216,9 +234,15 @@ Status CaptureOutput(const std::string& path, const std::vector<std::string>& ar
   args.push_back(nullptr);
 
   pid_t pid = -1;
-  if (int rc = ::posix_spawn(&pid, path.c_str(), setup.actions(), setup.attr(), args.data(),
-                             environ)) {
-    return Error(SystemErrorMessage("fork/exec", path, rc));
+  {
+    // Nothing is started once the run is being interrupted; a signal that
+    // comes after this check is caught once the child runs, and ends it.
+    const SignalsHeld held;
+    if (interrupt.caught() != 0) return InterruptedError();
+    if (int rc = ::posix_spawn(&pid, path.c_str(), setup.actions(), setup.attr(), args.data(),
+                               environ)) {
+      return Error(SystemErrorMessage("fork/exec", path, rc));
+    }
   }
   Child child(pid);
   // Only the child may hold the write ends now, so that its exit ends the reads.
@@ -227,32 +251,40 @@ Status CaptureOutput(const std::string& path, const std::vector<std::string>& ar
   err.write_end.Reset();
 
   std::string kept;
-  const char* failed_op = "";
-  const int drained = Drain(out.read_end, err.read_end, interrupt, &kept, &failed_op);
-  if (drained == kInterrupted || interrupt.caught() != 0) {
+  const char* failed_op = "read";
+  std::string failed_on = "output of " + path;
+  int result = Drain(out.read_end, err.read_end, interrupt, deadline, &kept, &failed_op);
+  int status = 0;
+  if (result == 0) {
+    // Its output has ended; the child itself may not have, and is waited for
+    // under the same bounds.
+    failed_op = "wait";
+    failed_on = path;
+    result = child.WaitUntil(deadline, interrupt, false, &status);
+  }
+  if (result == kInterrupted || result == kTimedOut) {
     // Our ends close first: a child that flushes on SIGTERM must not block.
     out.read_end.Reset();
     err.read_end.Reset();
     child.Stop(interrupt);
+    if (result == kTimedOut && interrupt.caught() == 0) return Error(std::string(limit.message));
     return InterruptedError();
   }
-  if (drained != 0) return Error(SystemErrorMessage(failed_op, "output of " + path, drained));
-  int status = 0;
-  if (!child.Wait(&status)) return Error(SystemErrorMessage("wait", path, errno));
+  if (result != 0) return Error(SystemErrorMessage(failed_op, failed_on, result));
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Error(DescribeTermination(status));
   *output = std::move(kept);
   return {};
 }
 
 Status RunCaptured(std::string_view name, const std::vector<std::string>& args,
-                   const InterruptScope& interrupt, std::string* output) {
+                   const TimeLimit& limit, const InterruptScope& interrupt, std::string* output) {
   std::string path;
   if (Status s = LookPath(name, &path); s.failed()) return s;
   std::vector<std::string> argv;
   argv.reserve(args.size() + 1);
   argv.emplace_back(name);
   argv.insert(argv.end(), args.begin(), args.end());
-  return CaptureOutput(path, argv, interrupt, output);
+  return CaptureOutput(path, argv, limit, interrupt, output);
 }
 
 }  // namespace platform

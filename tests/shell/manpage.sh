@@ -173,13 +173,18 @@ answer untitled '<!DOCTYPE html>\n<html><body><p>Down for maintenance.</p></body
 answer unavailable '503 Service Unavailable\n'
 answer busy '\n                           429 Too Many Requests\n\n   ------\n   nginx\n'
 answer puzzle '1\n2\n3\n'
+answer empty ''
+answer cut '1\n2\n3'
+answer gzip '\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\n'
+answer cdn 'error code: 1015'
 
 # provoke SETUP ANSWER ARGS...: runs the program in a fresh workspace prepared
-# by SETUP (none, nomark, input, yearfile, inputdir, noelinks), the fake
-# ELinks giving ANSWER, and looks for its "Error:" line in DIAGNOSTICS.
+# by SETUP (none, nomark, input, yearfile, inputdir, noelinks; confdir sets
+# ELINKS_CONFDIR, which the others leave unset), the fake ELinks giving
+# ANSWER, and looks for its "Error:" line in DIAGNOSTICS.
 diagnostics_checked=0
 provoke() {
-    local setup=$1 answer=$2 ws status message label path=$work/bin:$PATH
+    local setup=$1 answer=$2 ws status message label path=$work/bin:$PATH confdir=
     shift 2
     label="yulegrab $* ($setup, elinks: ${answer##*/})"
     ws=$(mktemp -d "$work/ws.XXXXXX")
@@ -189,8 +194,9 @@ provoke() {
         yearfile) echo not a directory >"$ws/2023" ;;
         inputdir) mkdir -p "$ws/2024/day05/input" ;;
         noelinks) path=$work/nothing ;;
+        confdir) confdir=$ws/elinks ;;
     esac
-    message=$(cd "$ws" && PATH=$path FAKE_ELINKS=$answer "$YULEGRAB" "$@" 2>&1 >/dev/null)
+    message=$(cd "$ws" && ELINKS_CONFDIR=$confdir PATH=$path FAKE_ELINKS=$answer "$YULEGRAB" "$@" 2>&1 >/dev/null)
     status=$?
     message=${message%%$'\n'*}
     diagnostics_checked=$((diagnostics_checked + 1))
@@ -220,12 +226,17 @@ provoke noelinks "" getinput -y 2024 -d 5
 provoke none "exit 1" getinput -y 2024 -d 5
 provoke none kill getproblem -y 2024 -d 5
 provoke none "$work/login" getinput -y 2024 -d 5
+provoke confdir "$work/login" getinput -y 2024 -d 5
 provoke none "$work/locked" getinput -y 2026 -d 21
 provoke none "$work/missing" getproblem -y 24 -d 5
 provoke none "$work/gateway" getinput -y 2024 -d 5
 provoke none "$work/untitled" getinput -y 2024 -d 5
 provoke none "$work/unavailable" getinput -y 2024 -d 5
 provoke none "$work/busy" getproblem -y 2024 -d 5
+provoke none "$work/empty" getinput -y 2024 -d 5
+provoke none "$work/cut" getinput -y 2024 -d 5
+provoke none "$work/gzip" getinput -y 2024 -d 5
+provoke none "$work/cdn" getinput -y 2024 -d 5
 echo "     ($diagnostics_checked messages looked for in DIAGNOSTICS)"
 
 if ((failures > 0)); then

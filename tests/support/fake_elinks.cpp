@@ -50,9 +50,11 @@ void FakeElinks::SetPace(int pieces, int pause_microseconds) const {
 
 void FakeElinks::SetStubborn() const { WriteFile(control_ + "/stubborn", ""); }
 
+void FakeElinks::SetLinger() const { WriteFile(control_ + "/linger", ""); }
+
 void FakeElinks::Reset() const {
   for (const char* name : {"out", "err-before", "err-after", "exit", "signal", "pace", "stubborn",
-                           "argv", "cwd", "stdin", "pid"}) {
+                           "linger", "argv", "cwd", "stdin", "pid"}) {
     unlink((control_ + "/" + name).c_str());
   }
 }

@@ -35,6 +35,9 @@ class FakeElinks {
   // Ignores SIGTERM, SIGINT and SIGHUP and, once it has recorded its run,
   // waits without writing anything until it is killed (or a minute passes).
   void SetStubborn() const;
+  // Once it has written everything, closes its output and error and goes on
+  // running, until a signal ends it (or a minute passes).
+  void SetLinger() const;
 
   // Forgets the settings and the records of earlier runs.
   void Reset() const;
