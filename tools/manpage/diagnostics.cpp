@@ -133,8 +133,8 @@ std::vector<Group> Groups() {
             "again, or log in there with elinks " + kSite + "/auth/login)",
             "ELinks sent no valid session cookie, and it read ~/.elinks, its default, rather "
             "than the directory that the set-up logs in to. Set the variable in this shell and "
-            "in your shell's profile (~/.profile): export ELINKS_CONFDIR=~/.config/elinks. Run "
-            "the same command again. If that is still refused, log in with ELinks, with the "
+            "in your shell's profile (~/.profile; ~/.zprofile for zsh): export "
+            "ELINKS_CONFDIR=~/.config/elinks. Run the same command again. If that is still refused, log in with ELinks, with the "
             "variable set, and check with a past day's input. Do not log in without the "
             "variable: ELinks would store the cookie in ~/.elinks, with its default settings "
             "and certificate checks off.",
