@@ -134,8 +134,9 @@ std::vector<Group> Groups() {
             "ELinks sent no valid session cookie, and it read ~/.elinks, its default, rather "
             "than the directory that the set-up logs in to. Set the variable in this shell and "
             "in your shell's profile (~/.profile; ~/.zprofile for zsh): export "
-            "ELINKS_CONFDIR=~/.config/elinks. Run the same command again. If that is still refused, log in with ELinks, with the "
-            "variable set, and check with a past day's input. Do not log in without the "
+            "ELINKS_CONFDIR=~/.config/elinks. Run the same command again. If that is still "
+            "refused, log in with ELinks, with the variable set, and check with a past day's "
+            "input. Do not log in without the "
             "variable: ELinks would store the cookie in ~/.elinks, with its default settings "
             "and certificate checks off.",
             "without ELINKS_CONFDIR"},
