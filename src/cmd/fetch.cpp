@@ -46,7 +46,8 @@ platform::Status FetchDay(const FetchKind& kind, const FetchOptions& options) {
   // goes to whoever answers for the host. The user's stored settings stay.
   if (platform::Status s = platform::RunCaptured(
           "elinks", {"-eval", "set connection.ssl.cert_verify = 1",
-                     std::string(kind.elinks_option), address}, interrupt, &page); s.failed()) {
+                     std::string(kind.elinks_option), address},
+          {helpers::kSiteTimeLimit, helpers::kSiteTimedOut}, interrupt, &page); s.failed()) {
     return s;
   }
   // A refusal or an error page stored as the material would also block the retry.

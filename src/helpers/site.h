@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -12,54 +12,22 @@ namespace helpers {
 // search both use it.
 inline constexpr std::string_view kSiteHost = "adventofcode.com";
 
-// What the site sends instead of the material, with a success status as far
-// as ELinks can tell. Each text is written with single blanks, as the output
-// reads once its white space is collapsed.
-enum class SiteRefusal { kNotLoggedIn, kNotUnlocked, kNoPuzzle };
-
-struct KnownRefusal {
-  std::string_view text;
-  SiteRefusal refusal;
-};
-
-inline constexpr KnownRefusal kSiteRefusals[] = {
-    {"Puzzle inputs differ by user. Please log in to get your puzzle input.",
-     SiteRefusal::kNotLoggedIn},
-    {"Please don't repeatedly request this endpoint before it unlocks! The calendar countdown is "
-     "synchronized with the server time; the link will be enabled on the calendar the instant "
-     "this puzzle becomes available.",
-     SiteRefusal::kNotUnlocked},
-    {"404 Not Found", SiteRefusal::kNoPuzzle},
-};
-
-// Pages of the site's front end (an outage, a rate limit, a login page after
-// a redirect), which ELinks also prints with a success status. A puzzle input
-// is never an HTML document, and a rendered puzzle page opens with the site's
-// own header, never with a status line.
-//
-// A status line: three digits from kLowestErrorStatus to kHighestErrorStatus,
-// one blank, then a reason phrase of letters, blanks, hyphens and apostrophes
-// with at least one letter, the line ending there ("503 Service Unavailable").
-//
-// For the input (ELinks' -source): after leading white space the output
-// begins with one of kHtmlStarts in any case, or, white space aside, it is
-// one status line. For the page (ELinks' -dump): its first line that is not
-// blank is, trimmed, a status line.
-inline constexpr std::string_view kHtmlStarts[] = {"<!doctype html", "<html"};
-inline constexpr int kLowestErrorStatus = 400;
-inline constexpr int kHighestErrorStatus = 599;
-// A page's <title> is looked for in its first kTitleWindow bytes and shown cut
-// to kTitleLength bytes.
-inline constexpr std::size_t kTitleWindow = 4096;
-inline constexpr std::size_t kTitleLength = 80;
+// How long one fetch may take, far beyond a real one (under a second): ELinks
+// may retry a broken transfer without end, asking the site twice a second.
+inline constexpr std::chrono::minutes kSiteTimeLimit{2};
+inline constexpr std::string_view kSiteTimedOut =
+    "the site did not finish answering within two minutes (try again later)";
 
 // Which download an answer is for: the two are checked differently.
 enum class Download { kInput, kPage };
 
-// An error when output is one of the known refusals (every run of blanks,
-// tabs, CRs and LFs counts as one blank, and white space at either end is
-// ignored) or a front-end page of the download's shape. Anything else, the
-// empty output included, is material.
+// ELinks prints what the site sent with a success status, whatever it was: a
+// refusal in the site's own words, a page of its front end (an outage, a rate
+// limit, a login page after a redirect), or a transfer cut short. CheckSiteAnswer
+// returns the error for each of these, and success only for what can be the
+// puzzle material of year and day: for the input, text that ends with a line
+// break; for the page (ELinks' -dump), a rendering that holds the day's title.
+// A cut that falls exactly at a line end cannot be told from a whole input.
 platform::Status CheckSiteAnswer(Download download, std::string_view output, int64_t year,
                                  int64_t day);
 

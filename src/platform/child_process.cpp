@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <utility>
 
 #include "platform/error.h"
@@ -50,57 +52,81 @@ Status MakePipe(Pipe* p) {
   return {};
 }
 
+using Clock = std::chrono::steady_clock;
+
 // How long a child asked to end (SIGTERM) gets before it is killed.
 constexpr std::chrono::milliseconds kGrace{2000};
+
+// How a wait that did not fail ended: with what it waited for, or stopped
+// short by a signal or the deadline.
+enum class Ended { kDone, kInterrupted, kTimedOut };
+
+// poll's timeout until deadline, rounded up so that a wait never ends early:
+// 0 once the deadline has passed.
+int PollTimeout(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+}
 
 // Child owns a started child process until it has been reaped; if it is
 // dropped early (a failure while reading), it kills and reaps the child so
 // that no zombie is left behind.
 class Child {
  public:
-  explicit Child(pid_t pid) : pid_(pid) {}
+  Child(pid_t pid, const std::string& path) : pid_(pid), path_(path) {}
   ~Child() {
     if (pid_ <= 0) return;
     const int saved = errno;
     ::kill(pid_, SIGKILL);
-    int status;
-    Wait(&status);
+    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
     errno = saved;
   }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
+  // Waits until the child has ended and been reaped (kDone, *status set), the
+  // deadline has passed (kTimedOut), or a signal has been caught: the first
+  // one, or while stopping a second one (kInterrupted). Fails when waitpid
+  // fails for good. SIGCHLD and the signals wake the poll.
+  Status WaitUntil(Clock::time_point deadline, const InterruptScope& interrupt, bool stopping,
+                   int* status, Ended* ended) {
+    pollfd wake{interrupt.wake_fd(), POLLIN, 0};
+    for (*ended = Ended::kDone;;) {
+      const pid_t reaped = ::waitpid(pid_, status, WNOHANG);
+      if (reaped == pid_ || (reaped < 0 && errno != EINTR)) {
+        pid_ = -1;
+        if (reaped < 0) return Error(SystemErrorMessage("wait", path_, errno));
+        return {};
+      }
+      if (stopping ? interrupt.repeated() : interrupt.caught() != 0) {
+        *ended = Ended::kInterrupted;
+        return {};
+      }
+      int timeout = PollTimeout(deadline);
+      if (timeout == 0) {
+        *ended = Ended::kTimedOut;
+        return {};
+      }
+      // Without a wake descriptor nothing ends the pause but its timeout.
+      if (wake.fd < 0) timeout = std::min(timeout, 10);
+      if (::poll(&wake, 1, timeout) > 0) interrupt.ClearWake();
+    }
+  }
+
   // Asks the child to end (SIGTERM). One that has not ended after kGrace, or
   // by the time a second signal reaches us, is killed; either way it is reaped.
   void Stop(const InterruptScope& interrupt) {
     ::kill(pid_, SIGTERM);
-    const auto give_up = std::chrono::steady_clock::now() + kGrace;
-    while (!interrupt.repeated() && std::chrono::steady_clock::now() < give_up) {
-      int status;
-      const pid_t reaped = ::waitpid(pid_, &status, WNOHANG);
-      if (reaped == pid_ || (reaped < 0 && errno != EINTR)) {
-        pid_ = -1;
-        return;
-      }
-      ::poll(nullptr, 0, 10);  // a signal cuts the pause short
-    }
-    // The destructor kills and reaps it.
-  }
-
-  // Reaps the child; false with errno set if waitpid fails for good.
-  bool Wait(int* status) {
-    while (::waitpid(pid_, status, 0) < 0) {
-      if (errno != EINTR) {
-        pid_ = -1;
-        return false;
-      }
-    }
-    pid_ = -1;
-    return true;
+    int status;
+    Ended ended;
+    // Whatever ends the wait, the destructor kills what is left.
+    (void)WaitUntil(Clock::now() + kGrace, interrupt, true, &status, &ended);
   }
 
  private:
   pid_t pid_;
+  const std::string& path_;
 };
 
 // The attributes and file actions of one spawn, destroyed on every path.
@@ -120,7 +146,9 @@ class SpawnSetup {
   // 0 or an errno value.
   int Prepare(int in, int out, int err) {
     if (!attr_ok_ || !actions_ok_) return ENOMEM;
-    // The child starts with no signal blocked, whatever this process blocks.
+    // The child starts with no signal blocked, whatever this process blocks
+    // (the signals held around the spawn included). Caught signals start at
+    // their default action and ignored ones stay ignored, as posix_spawn does.
     sigset_t none;
     sigemptyset(&none);
     if (int rc = ::posix_spawnattr_setsigmask(&attr_, &none)) return rc;
@@ -142,32 +170,37 @@ class SpawnSetup {
   bool actions_ok_ = false;
 };
 
-constexpr int kInterrupted = -1;
-
-// Reads both streams until each reaches its end. 0, kInterrupted when a
-// signal was caught, or the errno of a read or poll that failed; *failed_op
-// names it.
-int Drain(UniqueFd& out, UniqueFd& err, const InterruptScope& interrupt, std::string* kept,
-          const char** failed_op) {
+// Reads both streams of the program at path until each reaches its end
+// (kDone), a signal is caught or the deadline passes; standard output goes to
+// *kept. Fails when a read or poll fails.
+Status Drain(UniqueFd& out, UniqueFd& err, const std::string& path, const InterruptScope& interrupt,
+             Clock::time_point deadline, std::string* kept, Ended* ended) {
   char buffer[64 * 1024];
-  // The wake descriptor stays readable once a signal has come, so one that
-  // arrives just before poll still ends the wait.
   pollfd fds[3] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}, {interrupt.wake_fd(), POLLIN, 0}};
   int open_streams = 2;
   while (open_streams > 0) {
-    if (::poll(fds, 3, -1) < 0) {
-      if (errno == EINTR) continue;
-      *failed_op = "poll";
-      return errno;
+    // A signal caught before the wake descriptor was last emptied shows here;
+    // a later one wakes the poll.
+    if (interrupt.caught() != 0) {
+      *ended = Ended::kInterrupted;
+      return {};
     }
-    if (interrupt.caught() != 0) return kInterrupted;
+    const int timeout = PollTimeout(deadline);
+    if (timeout == 0) {
+      *ended = Ended::kTimedOut;
+      return {};
+    }
+    if (::poll(fds, 3, timeout) < 0) {
+      if (errno == EINTR) continue;
+      return Error(SystemErrorMessage("poll", "output of " + path, errno));
+    }
+    if (fds[2].revents != 0) interrupt.ClearWake();
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
       if (n < 0) {
         if (errno == EINTR || errno == EAGAIN) continue;
-        *failed_op = "read";
-        return errno;
+        return Error(SystemErrorMessage("read", "output of " + path, errno));
       }
       if (n == 0) {
         (i == 0 ? out : err).Reset();
@@ -178,11 +211,12 @@ int Drain(UniqueFd& out, UniqueFd& err, const InterruptScope& interrupt, std::st
       }
     }
   }
-  return 0;
+  *ended = Ended::kDone;
+  return {};
 }
 
-}  // namespace
-
+// How a child ended, from a wait status: "exit status 3", "signal: killed",
+// "signal: segmentation fault (core dumped)".
 std::string DescribeTermination(int wait_status) {
   if (WIFEXITED(wait_status)) return "exit status " + std::to_string(WEXITSTATUS(wait_status));
   if (WIFSIGNALED(wait_status)) {
@@ -196,10 +230,11 @@ std::string DescribeTermination(int wait_status) {
   return "wait status " + std::to_string(wait_status);
 }
 
+}  // namespace
+
 Status CaptureOutput(const std::string& path, const std::vector<std::string>& argv,
-                     const InterruptScope& interrupt, std::string* output) {
-  // Nothing is started once the run is being interrupted.
-  if (interrupt.caught() != 0) return InterruptedError();
+                     const TimeLimit& limit, const InterruptScope& interrupt, std::string* output) {
+  const Clock::time_point deadline = Clock::now() + limit.after;
   UniqueFd null_in = AboveStdio(UniqueFd(::open("/dev/null", O_RDONLY | O_CLOEXEC)));
   if (!null_in.valid()) return Error(SystemErrorMessage("open", "/dev/null", errno));
   Pipe out, err;
@@ -216,43 +251,54 @@ Status CaptureOutput(const std::string& path, const std::vector<std::string>& ar
   args.push_back(nullptr);
 
   pid_t pid = -1;
-  if (int rc = ::posix_spawn(&pid, path.c_str(), setup.actions(), setup.attr(), args.data(),
-                             environ)) {
-    return Error(SystemErrorMessage("fork/exec", path, rc));
+  {
+    // Nothing is started once the run is being interrupted; a signal that
+    // comes after this check is caught once the child runs, and ends it.
+    const SignalsHeld held;
+    if (interrupt.caught() != 0) return InterruptedError();
+    if (int rc = ::posix_spawn(&pid, path.c_str(), setup.actions(), setup.attr(), args.data(),
+                               environ)) {
+      return Error(SystemErrorMessage("fork/exec", path, rc));
+    }
   }
-  Child child(pid);
+  Child child(pid, path);
   // Only the child may hold the write ends now, so that its exit ends the reads.
   null_in.Reset();
   out.write_end.Reset();
   err.write_end.Reset();
 
   std::string kept;
-  const char* failed_op = "";
-  const int drained = Drain(out.read_end, err.read_end, interrupt, &kept, &failed_op);
-  if (drained == kInterrupted || interrupt.caught() != 0) {
+  int status = 0;
+  Ended ended = Ended::kDone;
+  Status waited = Drain(out.read_end, err.read_end, path, interrupt, deadline, &kept, &ended);
+  // Its output has ended; the child itself may not have, and is waited for
+  // under the same bounds.
+  if (waited.ok() && ended == Ended::kDone) {
+    waited = child.WaitUntil(deadline, interrupt, false, &status, &ended);
+  }
+  if (ended != Ended::kDone) {
     // Our ends close first: a child that flushes on SIGTERM must not block.
     out.read_end.Reset();
     err.read_end.Reset();
     child.Stop(interrupt);
+    if (ended == Ended::kTimedOut && interrupt.caught() == 0) return Error(std::string(limit.message));
     return InterruptedError();
   }
-  if (drained != 0) return Error(SystemErrorMessage(failed_op, "output of " + path, drained));
-  int status = 0;
-  if (!child.Wait(&status)) return Error(SystemErrorMessage("wait", path, errno));
+  if (waited.failed()) return waited;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Error(DescribeTermination(status));
   *output = std::move(kept);
   return {};
 }
 
 Status RunCaptured(std::string_view name, const std::vector<std::string>& args,
-                   const InterruptScope& interrupt, std::string* output) {
+                   const TimeLimit& limit, const InterruptScope& interrupt, std::string* output) {
   std::string path;
   if (Status s = LookPath(name, &path); s.failed()) return s;
   std::vector<std::string> argv;
   argv.reserve(args.size() + 1);
   argv.emplace_back(name);
   argv.insert(argv.end(), args.begin(), args.end());
-  return CaptureOutput(path, argv, interrupt, output);
+  return CaptureOutput(path, argv, limit, interrupt, output);
 }
 
 }  // namespace platform

@@ -9,7 +9,9 @@
 namespace platform {
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals that interrupt, then SIGCHLD, which only wakes.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGCHLD};
+constexpr int kInterrupting = 3;
 
 // What the handler records, the one process-wide state: set up before the
 // handler is installed and cleared after it is gone.
@@ -22,8 +24,10 @@ Caught g_caught;
 
 void OnSignal(int signo) {
   const int saved = errno;
-  if (g_caught.first == 0) g_caught.first = signo;
-  if (g_caught.count < 2) g_caught.count = g_caught.count + 1;
+  if (signo != SIGCHLD) {
+    if (g_caught.first == 0) g_caught.first = signo;
+    if (g_caught.count < 2) g_caught.count = g_caught.count + 1;
+  }
   // The pipe does not block: when it is full, poll is woken already.
   const char byte = 0;
   if (::write(g_caught.wake_write, &byte, 1) < 0) {
@@ -53,8 +57,13 @@ InterruptScope::InterruptScope() {
   for (int signo : kSignals) sigaddset(&action.sa_mask, signo);
   action.sa_flags = SA_RESTART;
   for (int i = 0; i < kCount; ++i) {
+    // SIGCHLD is caught even when ignored on entry: ignored, it would have
+    // the system reap the child before we could learn how it ended.
     struct sigaction now;
-    if (::sigaction(kSignals[i], nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
+    if (::sigaction(kSignals[i], nullptr, &now) != 0 ||
+        (now.sa_handler == SIG_IGN && i < kInterrupting)) {
+      continue;
+    }
     installed_[i] = ::sigaction(kSignals[i], &action, &previous_[i]) == 0;
   }
 }
@@ -81,5 +90,20 @@ InterruptScope::~InterruptScope() {
 int InterruptScope::caught() const { return g_caught.first; }
 
 bool InterruptScope::repeated() const { return g_caught.count > 1; }
+
+void InterruptScope::ClearWake() const {
+  char buffer[64];
+  while (::read(wake_read_.get(), buffer, sizeof buffer) > 0) {
+  }
+}
+
+SignalsHeld::SignalsHeld() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int i = 0; i < kInterrupting; ++i) sigaddset(&set, kSignals[i]);
+  ::sigprocmask(SIG_BLOCK, &set, &previous_);
+}
+
+SignalsHeld::~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 
 }  // namespace platform

@@ -38,7 +38,7 @@ class DurableWriteTest : public ::testing::Test {
   void SetUp() override {
     MakeDirs(dir_);
     WriteFile(root_ + "/go.mod", "");
-    fake_.SetOutput("new content\n");
+    fake_.SetOutput(kNew);
   }
 
   RunResult Fetch(const std::string& command, const std::vector<std::string>& env = {}) {
@@ -53,6 +53,8 @@ class DurableWriteTest : public ::testing::Test {
     return testsupport::Run(o);
   }
 
+  // Material for either download: a line break at its end, the day's title.
+  static constexpr char kNew[] = "--- Day 5: New ---\n";
   TempDir tmp_;
   std::string root_ = tmp_ / "puzzles";
   std::string dir_ = root_ + "/2024/day05";
@@ -72,7 +74,7 @@ TEST_F(DurableWriteTest, ContentIsFlushedBeforeItsNameReplacesTheOldFile) {
     WriteFile(log_, "");
     const RunResult r = Fetch(c.command);
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(ReadFile(dir_ + "/" + c.file), "new content\n");
+    EXPECT_EQ(ReadFile(dir_ + "/" + c.file), kNew);
     // The temporary file's fsync, its rename into place, then the directory's fsync.
     const std::vector<std::string> calls = Lines(ReadFile(log_));
     ASSERT_EQ(calls.size(), 3u) << ReadFile(log_);

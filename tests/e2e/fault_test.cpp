@@ -211,12 +211,12 @@ TEST_F(ElinksFaultTest, OutputClosedEarlyWhileErrorsGoOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(root_ + "/2024/day05/input", "old input");
-    ScriptElinks("printf 'first part'\nexec >&-\n" + c.after_close);
+    ScriptElinks("printf 'first part\\n'\nexec >&-\n" + c.after_close);
     const RunResult r = Fetch({"getinput", "--force", "-y", "2024", "-d", "5"});
     if (c.message.empty()) {
       EXPECT_EQ(r.exit_code, 0) << r.err.substr(0, 300);
       EXPECT_EQ(r.err, "");
-      EXPECT_EQ(ReadFile(root_ + "/2024/day05/input"), "first part");
+      EXPECT_EQ(ReadFile(root_ + "/2024/day05/input"), "first part\n");
     } else {
       ExpectFailure(r, c.message);
       EXPECT_EQ(r.err.find("still"), std::string::npos);
@@ -227,12 +227,12 @@ TEST_F(ElinksFaultTest, OutputClosedEarlyWhileErrorsGoOn) {
 }
 
 TEST_F(ElinksFaultTest, SixtyFourMebibytesOnStandardErrorOnly) {
-  ScriptElinks("head -c 67108864 /dev/zero | tr '\\000' e >&2\nexit 0\n");
+  ScriptElinks("echo 1\nhead -c 67108864 /dev/zero | tr '\\000' e >&2\nexit 0\n");
   const Measured m = RunMeasured(Options({"getinput", "-y", "2024", "-d", "6"}));
   EXPECT_EQ(m.exit_code, 0) << m.err_head;
   EXPECT_EQ(m.err_head, "") << "ELinks' errors are never shown";
   EXPECT_EQ(m.out_size, 0u);
-  EXPECT_EQ(ReadFile(root_ + "/2024/day06/input"), "");
+  EXPECT_EQ(ReadFile(root_ + "/2024/day06/input"), "1\n");
   // Thrown away as it arrives, not kept: well below the 64 MiB that went by.
   if (!Wrapped()) {
     EXPECT_LT(m.max_rss_kib, 48 * 1024) << "KiB at the peak";
@@ -249,7 +249,7 @@ TEST_F(ElinksFaultTest, DirectoriesRemovedWhileElinksRuns) {
     SCOPED_TRACE(c.name);
     MakeDirs(root_ + "/2024/day05");
     WriteFile(root_ + "/go.mod", "");
-    ScriptElinks("printf 'page'\nrm -rf \"" + root_ + c.removed + "\"\n");
+    ScriptElinks("printf 'page\\n'\nrm -rf \"" + root_ + c.removed + "\"\n");
     const RunResult r = Fetch({"getinput", "-y", "2024", "-d", "5"});
     ExpectFailure(r, "open " + root_ + "/2024/day05//input: no such file or directory");
     EXPECT_FALSE(Exists(root_ + "/2024/day05")) << "nothing is made again";
@@ -319,7 +319,8 @@ TEST_F(FileSystemFaultTest, DiskFullWithoutForceLeavesNoFile) {
   if (!EnterNamespace()) GTEST_SKIP() << "cannot make a private mount namespace: " << why_;
   Mount small = Mount::Tmpfs(root_ + "/2024", 256 << 10);
   if (!small.ok()) GTEST_SKIP() << small.error();
-  fake_.SetOutput(std::string(1 << 20, 'x'));
+  // Material for both commands: a title line, and the line break at the end.
+  fake_.SetOutput("--- Day 7: x ---\n" + std::string(1 << 20, 'x') + "\n");
   for (const char* command : {"getinput", "getproblem"}) {
     SCOPED_TRACE(command);
     const RunResult r = testsupport::Run(Options({command, "-y", "2024", "-d", "7"}));
@@ -349,7 +350,7 @@ TEST_F(FileSystemFaultTest, NoInodeForATemporaryFile) {
     MakeDirs(root_ + "/2024/day07");
     WriteFile(root_ + "/2024/day07/input", "old input");
     fake_.Reset();
-    fake_.SetOutput(std::string(c.output, 'n'));
+    fake_.SetOutput(std::string(c.output - 1, 'n') + "\n");
     const RunResult r = testsupport::Run(Options({"getinput", "--force", "-y", "2024", "-d", "7"}));
     EXPECT_EQ(r.exit_code, 1) << r.err;
     EXPECT_EQ(FirstLine(r.err), "Error: write " + root_ + "/2024/day07//input: no space left on device");
@@ -362,7 +363,7 @@ TEST_F(FileSystemFaultTest, ReadOnlyYearDirectory) {
   MakeDirs(root_ + "/2024/day06");
   ASSERT_EQ(chmod((root_ + "/2024/day06").c_str(), 0777), 0);
   ASSERT_EQ(chmod((root_ + "/2024").c_str(), 0555), 0);
-  fake_.SetOutput("new input");
+  fake_.SetOutput("new input\n");
   struct Case {
     const char* day;
     std::string message;  // "" for success
@@ -374,13 +375,13 @@ TEST_F(FileSystemFaultTest, ReadOnlyYearDirectory) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.day);
     fake_.Reset();
-    fake_.SetOutput("new input");
+    fake_.SetOutput("new input\n");
     RunOptions o = Options({"getinput", "-y", "2024", "-d", c.day});
     AsUnprivileged(o);
     const RunResult r = testsupport::Run(o);
     if (c.message.empty()) {
       EXPECT_EQ(r.exit_code, 0) << r.err;
-      EXPECT_EQ(ReadFile(root_ + "/2024/day06/input"), "new input");
+      EXPECT_EQ(ReadFile(root_ + "/2024/day06/input"), "new input\n");
     } else {
       EXPECT_EQ(r.exit_code, 1);
       EXPECT_EQ(FirstLine(r.err), "Error: " + c.message);
@@ -399,7 +400,7 @@ TEST_F(FileSystemFaultTest, ReadOnlyMountedYearDirectory) {
   if (!bound.ok()) GTEST_SKIP() << bound.error();
   ASSERT_EQ(mount(nullptr, (root_ + "/2024").c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
       << strerror(errno);
-  fake_.SetOutput("new input");
+  fake_.SetOutput("new input\n");
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -415,7 +416,7 @@ TEST_F(FileSystemFaultTest, ReadOnlyMountedYearDirectory) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fake_.Reset();
-    fake_.SetOutput("new input");
+    fake_.SetOutput("new input\n");
     const RunResult r = testsupport::Run(Options(c.args));
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(FirstLine(r.err), "Error: " + c.message);
@@ -518,7 +519,7 @@ TEST_F(CookieFaultTest, SixtyFourMebibyteLineBeforeTheToken) {
 TEST(RemovedDirectoryTest, WorkingDirectoryRemovedBeforeTheRun) {
   TempDir t;
   FakeElinks fake;
-  fake.SetOutput("page");
+  fake.SetOutput("page\n");
   struct Case {
     std::vector<std::string> args;
     int exit_code;
@@ -558,7 +559,7 @@ TEST(LongCommandLineTest, TenThousandWords) {
   TempDir t;
   WriteFile(t / "go.mod", "");
   FakeElinks fake;
-  fake.SetOutput("page");
+  fake.SetOutput("page\n");
   const auto words = [](std::vector<std::string> head, size_t n, std::vector<std::string> each,
                         std::vector<std::string> tail = {}) {
     while (head.size() + tail.size() + each.size() <= n) head.insert(head.end(), each.begin(), each.end());
@@ -603,7 +604,7 @@ TEST(LongCommandLineTest, TenThousandWords) {
   EXPECT_EQ(r.exit_code, 0) << r.err.substr(0, 200);
   EXPECT_EQ(fake.Argv(), (std::vector<std::string>{"elinks", "-eval", "set connection.ssl.cert_verify = 1",
                                                   "-source", "https://adventofcode.com/2024/day/9/input"}));
-  EXPECT_EQ(ReadFile(t / "2024/day09/input"), "page");
+  EXPECT_EQ(ReadFile(t / "2024/day09/input"), "page\n");
 }
 
 }  // namespace

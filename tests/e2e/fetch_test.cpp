@@ -39,6 +39,12 @@ std::string AllBytes() {
   return bytes;
 }
 
+// What both commands take as material for the day: the page's title line, and
+// a line break at the end.
+std::string Material(const std::string& day, const std::string& body) {
+  return "--- Day " + day + ": A puzzle ---\n" + body + "\n";
+}
+
 std::string Pattern(size_t size, char seed) {
   std::string out(size, '\0');
   for (size_t i = 0; i < size; ++i) out[i] = static_cast<char>(seed + i * 7 + i / 4099);
@@ -103,6 +109,7 @@ TEST_F(FetchTest, StoresWhatElinksPrintsForEachKindAndDay) {
     std::vector<std::string> argv;
     std::string file;  // under the root
   };
+  // Each day's material holds every byte value.
   const Case cases[] = {
       {{"getinput", "-y", "2024", "-d", "5"},
        {"elinks", kEval, kVerify, "-source", "https://adventofcode.com/2024/day/5/input"},
@@ -122,8 +129,9 @@ TEST_F(FetchTest, StoresWhatElinksPrintsForEachKindAndDay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
+    const std::string day = c.args[4];
     fake_.Reset();
-    fake_.SetOutput(AllBytes());
+    fake_.SetOutput(Material(day, AllBytes()));
     fake_.SetErrors("elinks noise before\n", "elinks noise after\n");
     RunResult r = Run(c.args);
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -132,7 +140,7 @@ TEST_F(FetchTest, StoresWhatElinksPrintsForEachKindAndDay) {
     EXPECT_EQ(fake_.Argv(), c.argv);
     EXPECT_EQ(fake_.Cwd(), root_);
     EXPECT_TRUE(fake_.InputWasNull());
-    EXPECT_EQ(ReadFile(Day(c.file)), AllBytes());
+    EXPECT_EQ(ReadFile(Day(c.file)), Material(day, AllBytes()));
     EXPECT_EQ(ModeOf(Day(c.file)), 0644u);
     const std::string dir = Day(c.file.substr(0, c.file.rfind('/')));
     EXPECT_EQ(ModeOf(dir), 0750u);
@@ -154,16 +162,25 @@ TEST_F(FetchTest, TheSitesRefusalsAreErrorsAndLeaveTheFileAlone) {
   const std::string not_logged_in =
       "the site refused: not logged in (log in with ELinks: elinks "
       "https://adventofcode.com/auth/login)";
+  // Without ELINKS_CONFDIR, ELinks looks elsewhere than the set-up put the
+  // cookie: the cure says to set it first.
+  const std::string confdir_unset =
+      "the site refused: not logged in (ELINKS_CONFDIR is not set: export "
+      "ELINKS_CONFDIR=~/.config/elinks, the directory of your ELinks cookies, then try again, or "
+      "log in there with elinks https://adventofcode.com/auth/login)";
   struct Case {
     std::string output;
     std::string year, day;
     std::string message;
+    std::string confdir = "ELINKS_CONFDIR=/home/u/.config/elinks";  // "ELINKS_CONFDIR": unset
   };
   const Case cases[] = {
       {login, "2024", "1", not_logged_in},
       {"\r\n\t " + login + " \t\r\n\n", "2024", "1", not_logged_in},
       {"Puzzle\tinputs\r\ndiffer by user. Please\n\nlog in to get your puzzle input.", "2024", "1",
        not_logged_in},
+      {login, "2024", "1", confdir_unset, "ELINKS_CONFDIR"},
+      {login, "2024", "1", confdir_unset, "ELINKS_CONFDIR="},
       {unlock, "2026", "21",
        "the site refused: 2026 day 21 is not unlocked yet (puzzles unlock at midnight US Eastern "
        "time)"},
@@ -184,14 +201,14 @@ TEST_F(FetchTest, TheSitesRefusalsAreErrorsAndLeaveTheFileAlone) {
       const std::string dir = Day(testsupport::DayPath(c.year, c.day));
       std::filesystem::remove_all(Day(c.year));
       std::vector<std::string> before = Tree(root_);
-      ExpectFailure(Run({command, "-y", c.year, "-d", c.day}), c.message);
+      ExpectFailure(Run({command, "-y", c.year, "-d", c.day}, {c.confdir}), c.message);
       EXPECT_TRUE(fake_.Ran());
       EXPECT_EQ(Tree(root_), before);
       // An existing file keeps its bytes, and nothing else appears beside it.
       MakeDirs(dir);
       WriteFile(dir + "/" + name, "the real " + name);
       before = Tree(root_);
-      ExpectFailure(Run({command, "-f", "-y", c.year, "-d", c.day}), c.message);
+      ExpectFailure(Run({command, "-f", "-y", c.year, "-d", c.day}, {c.confdir}), c.message);
       EXPECT_EQ(Tree(root_), before);
     }
   }
@@ -199,44 +216,46 @@ TEST_F(FetchTest, TheSitesRefusalsAreErrorsAndLeaveTheFileAlone) {
 
 TEST_F(FetchTest, NearMissesAreStoredByteForByte) {
   // The refusals' words among other text, a part of them, or white space the
-  // site does not collapse; inputs with angle brackets or a tag further on;
-  // pages that quote a status line below their first line: all material.
+  // site does not collapse; inputs with angle brackets, a tag further on, CR
+  // LF, a NUL or bytes that are not UTF-8; pages that quote a status line,
+  // even on their first line, and hold the day's title: all material.
   struct Case {
     const char* command;
     std::string output;
   };
   const Case cases[] = {
       {"getinput", "404 Not Found\nbut here is your input\n"},
-      {"getinput", "Error: 404 Not Found"},
-      {"getinput", "404 Not Found."},
-      {"getinput", "404Not Found"},
-      {"getinput", "404\fNot Found"},
-      {"getinput", "404\vNot\tFound"},
-      {"getinput", "404\xc2\xa0Not Found"},
-      {"getinput", "Puzzle inputs differ by user."},
-      {"getinput", "Please log in to get your puzzle input."},
-      {"getinput", "Puzzle inputs differ by user. Please log in to get your puzzle input. Or not."},
-      {"getinput", std::string("404 Not Found\0", 14)},
-      {"getinput", "404 Not Found\n" + Pattern(1 << 20, 'a')},
-      {"getinput", " \n\t\r"},
+      {"getinput", "Error: 404 Not Found\n"},
+      {"getinput", "404 Not Found.\n"},
+      {"getinput", "404Not Found\n"},
+      {"getinput", "404\fNot Found\n"},
+      {"getinput", "404\vNot\tFound\n"},
+      {"getinput", "404\xc2\xa0Not Found\n"},
+      {"getinput", "Puzzle inputs differ by user.\n"},
+      {"getinput", "Please log in to get your puzzle input.\n"},
+      {"getinput", "Puzzle inputs differ by user. Please log in to get your puzzle input. Or not.\n"},
+      {"getinput", std::string("404 Not Found\0\n", 15)},
+      {"getinput", "404 Not Found\n" + Pattern(1 << 20, 'a') + "\n"},
       {"getinput", "<x=-1, y=0, z=2>\r\n<x=2, y=-10, z=-7>\r\n<x=4, y=-8, z=8>\r\n"},
       {"getinput", "#.#\n<html><title>502 Bad Gateway</title>\n"},
+      {"getinput", "\xff\xfe\x80 not UTF-8\r\n"},
       {"getinput", "2024 puzzles\n"},
+      {"getinput", "Bad Gateway 1 2\n"},
+      {"getinput", "error code: 1015 and more\n"},
       {"getinput", "503 Service Unavailable\n1 2 3\n"},
-      {"getproblem", "   --- Day 5 ---\n\n   The printer says\n   503 Service Unavailable\n"},
-      {"getproblem", "\n\t\r\n2024 puzzles\n\n   502 Bad Gateway\n"},
-      {"getproblem", "<html><head><title>502 Bad Gateway</title></head></html>\n"},
-      {"getproblem", ""},
+      {"getproblem", "   --- Day 5: Print Queue ---\n\n   The printer says\n   503 Service Unavailable\n"},
+      {"getproblem", "\n\t\r\n500 points\n\n   --- Day 5: Print Queue ---\n   502 Bad Gateway\n"},
+      {"getproblem", "2024 puzzles\n\n   --- Day 5: Print Queue ---"},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(std::to_string(i) + ": " + c.command);
     fake_.SetOutput(c.output);
-    const std::string day = std::to_string(i + 1);
-    RunResult r = Run({c.command, "-y", "2024", "-d", day});
+    const std::string year = std::to_string(2000 + i);
+    RunResult r = Run({c.command, "-y", year, "-d", "5"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     const std::string file = std::string(c.command) == "getinput" ? "/input" : "/problem";
-    EXPECT_TRUE(ReadFile(Day(testsupport::DayPath("2024", day) + file)) == c.output);
+    EXPECT_TRUE(ReadFile(Day(testsupport::DayPath(year, "5") + file)) == c.output);
   }
 }
 
@@ -252,10 +271,27 @@ TEST_F(FetchTest, FrontEndPagesAreErrorsAndLeaveTheFileAlone) {
        "the site answered \"502 Bad Gateway\" instead of the puzzle input" + busy},
       {"getinput", "\n<!DOCTYPE html><html><body>down</body></html>",
        "the site answered with an HTML page instead of the puzzle input" + busy},
+      {"getinput", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<title>Maintenance</title>\n",
+       "the site answered \"Maintenance\" instead of the puzzle input" + busy},
       {"getinput", "503 Service Unavailable\r\n",
        "the site answered \"503 Service Unavailable\" instead of the puzzle input" + busy},
+      {"getinput", "Internal Server Error",
+       "the site answered \"Internal Server Error\" instead of the puzzle input" + busy},
+      {"getinput", "error code: 1015\n",
+       "the site answered \"error code: 1015\" instead of the puzzle input" + busy},
+      {"getinput", "",
+       "the site sent an empty answer instead of the puzzle input (try again in a few minutes)"},
+      {"getinput", "1 2 3\n4 5",
+       "the puzzle input came cut short: it does not end with a line break (try again in a few "
+       "minutes)"},
       {"getproblem", "\n                  429 Too Many Requests\n\n   nginx\n",
        "the site answered \"429 Too Many Requests\" instead of the puzzle page" + busy},
+      {"getproblem", "   Error 503 Backend fetch failed\n\n   Guru Meditation:\n",
+       "the site answered \"Error 503 Backend fetch failed\" instead of the puzzle page" + busy},
+      {"getproblem", "   500 points\n\n   --- Day 6: Not today ---\n",
+       "the site answered \"500 points\" instead of the puzzle page" + busy},
+      {"getproblem", " \n",
+       "the site sent an empty answer instead of the puzzle page (try again in a few minutes)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command + (" " + c.output));
@@ -333,7 +369,7 @@ TEST_F(FetchTest, FileIsNamedWithTwoSlashes) {
   // The path in messages is the day directory, a slash and the name.
   MakeDirs(Day("2024/day05/input"));
   MakeDirs(Day("2024/day05/problem"));
-  fake_.SetOutput("x");
+  fake_.SetOutput(Material("5", "x"));
   ExpectFailure(Run({"getinput", "-f", "-y", "2024", "-d", "5"}),
                 "open " + root_ + "/2024/day05//input: is a directory");
   ExpectFailure(Run({"getproblem", "--force", "-y", "2024", "-d", "5"}),
@@ -364,7 +400,7 @@ TEST_F(FetchTest, ExistingEntryRefusesWithoutForce) {
       {{"getinput", "-y", "2023", "-d", "5"}, input},
       {{"getproblem", "-y", "2022", "-d", "5"}, problem},
   };
-  fake_.SetOutput("new");
+  fake_.SetOutput(Material("5", "new"));
   const std::vector<std::string> before = Tree(root_);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[2]);
@@ -376,25 +412,24 @@ TEST_F(FetchTest, ExistingEntryRefusesWithoutForce) {
   // A directory that exists is no error for the other file.
   RunResult r = Run({"getproblem", "-y", "2024", "-d", "5"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(ReadFile(Day("2024/day05/problem")), "new");
+  EXPECT_EQ(ReadFile(Day("2024/day05/problem")), Material("5", "new"));
 }
 
 TEST_F(FetchTest, ForceRewritesAndAFailedRunKeepsTheOldContent) {
   MakeDirs(Day("2024/day05"));
   WriteFile(Day("2024/day05/input"), "old input, longer than what replaces it", 0600);
-  fake_.SetOutput("new");
+  fake_.SetOutput("new\n");
   RunResult r = Run({"getinput", "-f", "-y", "2024", "-d", "5"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(ReadFile(Day("2024/day05/input")), "new");
+  EXPECT_EQ(ReadFile(Day("2024/day05/input")), "new\n");
   EXPECT_EQ(ModeOf(Day("2024/day05/input")), 0600u);
 
+  // An empty answer is no input: it does not empty the file.
   fake_.SetOutput("");
-  r = Run({"getinput", "--force", "-y", "2024", "-d", "5"});
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(ReadFile(Day("2024/day05/input")), "");
-  r = Run({"getproblem", "-y", "2024", "-d", "5"});
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(ReadFile(Day("2024/day05/problem")), "");
+  ExpectFailure(Run({"getinput", "--force", "-y", "2024", "-d", "5"}),
+                "the site sent an empty answer instead of the puzzle input (try again in a few "
+                "minutes)");
+  EXPECT_EQ(ReadFile(Day("2024/day05/input")), "new\n");
 
   WriteFile(Day("2024/day05/input"), "old input");
   fake_.SetOutput("partial output of a failed run");
@@ -477,7 +512,7 @@ TEST_F(FetchTest, LargeOutputOnBothStreamsAtOnce) {
   // Error, output, error: a reader that drains one stream to its end before
   // the other blocks whichever order it picks. The fake gives up after a
   // minute, which would show as "signal: alarm clock".
-  const std::string out = Pattern(8 << 20, 'a');
+  const std::string out = Pattern(8 << 20, 'a') + "\n";
   fake_.SetOutput(out);
   fake_.SetErrors(Pattern(4 << 20, 'e'), Pattern(4 << 20, 'f'));
   RunResult r = Run({"getinput", "-y", "2024", "-d", "5"});
@@ -492,7 +527,7 @@ TEST_F(FetchTest, UnwritableDayDirectoryStillTakesAWritableFile) {
   // The temporary file cannot be made beside the input, so it is rewritten in place.
   MakeDirs(Day("2024/day05"));
   WriteFile(Day("2024/day05/input"), "old input");
-  fake_.SetOutput("new input");
+  fake_.SetOutput("new input\n");
   RunOptions o;
   o.args = {"getinput", "-f", "-y", "2024", "-d", "5"};
   o.cwd = root_;
@@ -516,7 +551,7 @@ TEST_F(FetchTest, UnwritableDayDirectoryStillTakesAWritableFile) {
   RunResult r = testsupport::Run(o);
   chmod(Day("2024/day05").c_str(), 0755);
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(ReadFile(Day("2024/day05/input")), "new input");
+  EXPECT_EQ(ReadFile(Day("2024/day05/input")), "new input\n");
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(WriteFailureTest, FullFileSystemLeavesTheOldFileOrNone) {
   if (!small.ok()) GTEST_SKIP() << small.error();
   MakeDirs(root_ + "/2024/day05");
   WriteFile(root_ + "/2024/day05/input", "old input\n");
-  fake_.SetOutput(std::string(1 << 20, 'x'));
+  fake_.SetOutput(std::string(1 << 20, 'x') + "\n");
 
   RunResult r = Fetch("5");
   EXPECT_EQ(r.exit_code, 1);
@@ -68,10 +68,10 @@ TEST_F(WriteFailureTest, FullFileSystemLeavesTheOldFileOrNone) {
   EXPECT_EQ(testsupport::DirectoryNames(root_ + "/2024/day06"), std::set<std::string>{});
 
   // With room enough, the same file system takes the new content.
-  fake_.SetOutput(std::string(100 << 10, 'y'));
+  fake_.SetOutput(std::string(100 << 10, 'y') + "\n");
   r = Fetch("5");
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_TRUE(ReadFile(root_ + "/2024/day05/input") == std::string(100 << 10, 'y'));
+  EXPECT_TRUE(ReadFile(root_ + "/2024/day05/input") == std::string(100 << 10, 'y') + "\n");
   EXPECT_EQ(testsupport::DirectoryNames(root_ + "/2024/day05"), std::set<std::string>{"input"});
 }
 
@@ -82,10 +82,10 @@ TEST_F(WriteFailureTest, FileThatCannotBeReplacedIsRewrittenInPlace) {
   WriteFile(tmp_ / "outside", "old input");
   Mount bound = Mount::Bind(tmp_ / "outside", root_ + "/2024/day05/input");
   if (!bound.ok()) GTEST_SKIP() << bound.error();
-  fake_.SetOutput("new input");
+  fake_.SetOutput("new input\n");
   RunResult r = Fetch("5");
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(ReadFile(tmp_ / "outside"), "new input");
+  EXPECT_EQ(ReadFile(tmp_ / "outside"), "new input\n");
   EXPECT_EQ(testsupport::DirectoryNames(root_ + "/2024/day05"), std::set<std::string>{"input"});
 }
 

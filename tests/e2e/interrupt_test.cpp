@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
@@ -31,9 +34,10 @@ using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
+// size bytes of an input, the last one its line break.
 std::string Pattern(size_t size) {
-  std::string out(size, '\0');
-  for (size_t i = 0; i < size; ++i) out[i] = static_cast<char>('a' + i % 23 + i / 65521);
+  std::string out(size, '\n');
+  for (size_t i = 0; i + 1 < size; ++i) out[i] = static_cast<char>('a' + i % 23 + i / 65521);
   return out;
 }
 
@@ -116,6 +120,24 @@ class InterruptTest : public ::testing::Test {
   }
 
   std::string Log() const { return ReadFile(log_); }
+
+  // Waits until signo is no longer pending for pid (/proc/<pid>/status, in
+  // the masks of the thread and of the process).
+  static void WaitUntilTaken(pid_t pid, int signo) {
+    const auto give_up = steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
+      bool pending = false;
+      for (const std::string field : {"SigPnd:\t", "ShdPnd:\t"}) {
+        const size_t at = status.find(field);
+        if (at == std::string::npos) continue;
+        const unsigned long long mask = std::strtoull(status.c_str() + at + field.size(), nullptr, 16);
+        pending = pending || (mask & (1ULL << (signo - 1))) != 0;
+      }
+      if (!pending || steady_clock::now() > give_up) return;
+      std::this_thread::sleep_for(microseconds(200));
+    }
+  }
 
   static constexpr char kOld[] = "the old input\n";
   TempDir tmp_;
@@ -253,6 +275,9 @@ TEST_F(InterruptTest, SecondSignalKillsAStubbornElinksAtOnce) {
     WaitUntilElinksRuns();
     const auto signalled = steady_clock::now();
     kill(pid, SIGINT);
+    // Two signals of a kind that are pending at once count as one: the second
+    // goes out once the first has been taken, however loaded the machine.
+    WaitUntilTaken(pid, SIGINT);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     kill(pid, SIGINT);
     const int status = testsupport::WaitForExit(pid);
@@ -280,6 +305,61 @@ TEST_F(InterruptTest, IntoANewYearLeavesNoDirectory) {
     EXPECT_EQ(testsupport::DirectoryNames(root_), before);
     ExpectNothingLeft("unused");
   }
+}
+
+TEST_F(InterruptTest, SignalToDeathWithinTheGracePeriodUnderLoad) {
+  // From a signal to the program's death, whatever ELinks is doing: writing,
+  // lingering with its output closed (a wait that once had no bound), or not
+  // started yet. Half the rounds run with every processor kept busy. An
+  // ELinks that ends at SIGTERM is never waited for as long as the grace
+  // period; the bound allows it all, plus a second for a loaded machine.
+  enum Mode { kWriting, kLingering, kAnyMoment };
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  std::uniform_int_distribution<long> soon(0, 20000);
+  std::uniform_int_distribution<long> any_time(0, 30000);
+  long longest_ms = 0;
+  int round = 0;
+  for (bool loaded : {false, true}) {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> load;
+    for (unsigned i = 0; loaded && i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+      load.emplace_back([&stop] {
+        while (!stop.load(std::memory_order_relaxed)) {
+        }
+      });
+    }
+    for (int i = 0; i < 18; ++i, ++round) {
+      const Mode mode = static_cast<Mode>(i % 3);
+      const int signo = signals[i / 3 % 3];
+      SCOPED_TRACE("round " + std::to_string(round) + (loaded ? ", loaded" : "") + ", mode " +
+                   std::to_string(mode) + ", signal " + std::to_string(signo));
+      const std::string fresh = Pattern(mode == kLingering ? 100 : 1 << 20);
+      NewRound(fresh, mode == kWriting ? 40 : 1, mode == kWriting ? 3000 : 0);
+      if (mode == kLingering) fake_.SetLinger();
+      const pid_t pid = Start();
+      if (mode == kAnyMoment) {
+        std::this_thread::sleep_for(microseconds(any_time(rng_)));
+      } else {
+        WaitUntilElinksRuns();
+        std::this_thread::sleep_for(microseconds(soon(rng_)));
+      }
+      const auto signalled = steady_clock::now();
+      kill(pid, signo);
+      const int status = testsupport::WaitForExit(pid);
+      const long took =
+          std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - signalled).count();
+      longest_ms = std::max(longest_ms, took);
+      EXPECT_LT(took, 3000) << "ms from the signal to the end";
+      if (!DiedOf(status, signo)) {
+        // Too late to interrupt anything: the run had finished.
+        EXPECT_TRUE(Succeeded(status) && mode != kLingering) << DescribeWaitStatus(status) << "\n" << Log();
+      }
+      ExpectNothingLeft(fresh);
+    }
+    stop = true;
+    for (std::thread& t : load) t.join();
+  }
+  RecordProperty("longest_ms", std::to_string(longest_ms));
 }
 
 TEST_F(InterruptTest, HangupIgnoredOnEntryStaysIgnored) {

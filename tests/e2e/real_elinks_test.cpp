@@ -461,6 +461,124 @@ TEST_F(RealElinksTest, FrontEndPagesAreErrorsAndStoreNothing) {
   EXPECT_EQ(ReadFile(w.dir / "2024/day05/input"), kInput);
 }
 
+TEST_F(RealElinksTest, BrokenTransfersAndOtherPagesAreErrorsAndStoreNothing) {
+  // ELinks exits 0 for each of these and prints what came, if anything. The
+  // cuts fall inside a line of the input, and before the page's title (a real
+  // page's title comes after some KiB of header). What ELinks prints for a
+  // gzip body it cannot decode is its bytes, rendered as text for the page.
+  const std::string busy = " (it may be busy or down: try again in a few minutes)";
+  const auto input = [&](const std::string& what) {
+    return "the site answered " + what + " instead of the puzzle input" + busy;
+  };
+  const auto page = [&](const std::string& first_line) {
+    return "the site answered \"" + first_line + "\" instead of the puzzle page" + busy;
+  };
+  const std::string cut =
+      "the puzzle input came cut short: it does not end with a line break (try again in a few "
+      "minutes)";
+  const auto empty = [](const std::string& what) {
+    return "the site sent an empty answer instead of the puzzle " + what +
+           " (try again in a few minutes)";
+  };
+  struct Case {
+    const char* fault;  // what the stand-in does (see its description)
+    const char* command;
+    std::string message;  // ending in "*": the message's beginning
+  };
+  const Case cases[] = {
+      {"cut 60", "getinput", cut},
+      {"cut 60", "getproblem", empty("page")},
+      {"cut-fin 60", "getinput", cut},
+      {"unsized 60", "getinput", cut},
+      {"chunked 60", "getinput", cut},
+      {"chunked 60", "getproblem", empty("page")},
+      {"chunk-cut 60", "getinput", cut},
+      // ELinks resumes with Range and appends the 503 page's rest to the piece.
+      {"reset-503 60", "getinput", input("with part of an HTML page")},
+      {"reset-503 60", "getproblem", page("Error 503 Backend fetch failed")},
+      {"empty", "getinput", empty("input")},
+      {"empty", "getproblem", empty("page")},
+      {"gzip", "getinput", input("with compressed data")},
+      {"gzip", "getproblem", "the site answered \"*"},
+      {"cdn", "getinput", input("\"503 Backend fetch failed\"")},
+      {"cdn", "getproblem", page("Error 503 Backend fetch failed")},
+      {"login", "getinput", input("\"Log In - Advent of Code 2024\"")},
+      {"login", "getproblem", page("To play, please identify yourself via one of these services:")},
+      {"maintenance", "getinput", input("\"Advent of Code\"")},
+      {"maintenance", "getproblem", page("Down for maintenance")},
+  };
+  const std::string usage[] = {UsageOf("getinput"), UsageOf("getproblem")};
+  for (const Case& c : cases) {
+    for (bool existing : {false, true}) {
+      SCOPED_TRACE(std::string(c.command) + " with " + c.fault +
+                   (existing ? ", -f over an existing file" : ""));
+      Workspace w;
+      const std::string dir = w.dir / "2024/day05";
+      const bool is_input = std::string(c.command) == "getinput";
+      const std::string file = is_input ? "input" : "problem";
+      std::vector<std::string> args{c.command, "-y", "2024", "-d", "5"};
+      if (existing) {
+        MakeDirs(dir);
+        WriteFile(dir + "/" + file, "good bytes\n", 0640);
+        args.push_back("-f");
+      }
+      WriteFile(site_->Log(kGood), "");
+      WriteFile(site_->FrontEnd(), c.fault);
+      const RunResult r = Yulegrab(w, args);
+      unlink(site_->FrontEnd().c_str());
+
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_EQ(r.out, "");
+      const std::string& m = c.message;
+      if (m.back() == '*') {
+        const std::string head = "Error: " + m.substr(0, m.size() - 1);
+        EXPECT_EQ(r.err.substr(0, head.size()), head) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.find("\nUsage:")) << "one line: " << r.err;
+        EXPECT_NE(r.err.find(" instead of the puzzle page" + busy + "\n" + usage[1]), std::string::npos)
+            << r.err;
+      } else {
+        EXPECT_EQ(r.err, "Error: " + m + "\n" + usage[is_input ? 0 : 1]);
+      }
+      const std::string asked = "connect\nGET /2024/day/5" + std::string(is_input ? "/input" : "") +
+                                " session=" + kToken + "\n";
+      EXPECT_EQ(ReadFile(site_->Log(kGood)).substr(0, asked.size()), asked);
+      EXPECT_EQ(DirectoryNames(dir), existing ? std::set<std::string>{file} : std::set<std::string>{});
+      if (existing) {
+        EXPECT_EQ(ReadFile(dir + "/" + file), "good bytes\n");
+        struct stat st{};
+        EXPECT_EQ(stat((dir + "/" + file).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+      }
+    }
+  }
+}
+
+TEST_F(RealElinksTest, TheLoginCureLeadsANewcomerToTheInput) {
+  // A shell without ELINKS_CONFDIR: ELinks reads ~/.elinks, which holds no
+  // cookie, though the user has logged in as the set-up says. The message's
+  // first step, done as written, is enough.
+  Workspace w;
+  const std::string home = site_->t / "home";
+  const RunResult refused = testsupport::Yulegrab({"getinput", "-y", "2024", "-d", "5"},
+                                                  w.dir.path(), {"HOME=" + home});
+  EXPECT_EQ(refused.exit_code, 1);
+  const std::string step = "export ELINKS_CONFDIR=";
+  const size_t at = refused.err.find(step);
+  ASSERT_NE(at, std::string::npos) << refused.err;
+  EXPECT_EQ(refused.err.find("Error: the site refused: not logged in (ELINKS_CONFDIR is not set"), 0u)
+      << refused.err;
+  std::string value = refused.err.substr(at + step.size());
+  value = value.substr(0, value.find(','));
+  ASSERT_EQ(value.substr(0, 2), "~/") << value;
+  EXPECT_FALSE(Exists(w.dir / "2024/day05/input"));
+
+  const RunResult stored = testsupport::Yulegrab(
+      {"getinput", "-y", "2024", "-d", "5"}, w.dir.path(),
+      {"HOME=" + home, "ELINKS_CONFDIR=" + home + value.substr(1)});
+  EXPECT_EQ(stored.exit_code, 0) << stored.err;
+  EXPECT_EQ(ReadFile(w.dir / "2024/day05/input"), kInput);
+}
+
 TEST_F(RealElinksTest, BadCertificatesFailBeforeTheCookieIsSent) {
   const std::string usage[] = {UsageOf("getinput"), UsageOf("getproblem")};
   for (Kind k : {kSelfSigned, kOtherHost}) {

@@ -1,6 +1,9 @@
 // The whole check of what the site answered: the known refusals, the pages of
-// the site's front end in both shapes, and the near-misses that are material.
+// the site's front end in both shapes, cut and empty answers, and the
+// near-misses that are material.
 #include "helpers/site.h"
+
+#include <stdlib.h>
 
 #include <string>
 
@@ -24,6 +27,16 @@ std::string Busy(Download download, const std::string& what) {
 
 const std::string kLogin =
     "the site refused: not logged in (log in with ELinks: elinks https://adventofcode.com/auth/login)";
+const std::string kLoginNoConfdir =
+    "the site refused: not logged in (ELINKS_CONFDIR is not set: export "
+    "ELINKS_CONFDIR=~/.config/elinks, the directory of your ELinks cookies, then try again, or log "
+    "in there with elinks https://adventofcode.com/auth/login)";
+const std::string kCut =
+    "the puzzle input came cut short: it does not end with a line break (try again in a few minutes)";
+std::string Empty(Download download) {
+  return std::string("the site sent an empty answer instead of the puzzle ") +
+         (download == kInput ? "input" : "page") + " (try again in a few minutes)";
+}
 const std::string kLocked =
     "the site refused: 2024 day 5 is not unlocked yet (puzzles unlock at midnight US Eastern time)";
 const std::string kNoPuzzle = "the site has no puzzle for 2024 day 5";
@@ -31,6 +44,15 @@ const std::string kNoPuzzle = "the site has no puzzle for 2024 day 5";
 const std::string kNginx502 =
     "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n"
     "<center><h1>502 Bad Gateway</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n";
+
+// Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on a literal
+// added before a temporary string.
+std::string InQuotes(const std::string& text) {
+  std::string quoted = "\"";
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
 
 std::string Repeat(const std::string& s, int n) {
   std::string out;
@@ -46,12 +68,20 @@ struct Case {
 };
 
 TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
+  ASSERT_EQ(setenv("ELINKS_CONFDIR", "/home/u/.config/elinks", 1), 0);
+  // A rendered puzzle page of day 5, as ELinks' -dump prints it.
+  const std::string page =
+      "   [1]Advent of Code\n\n   [2][About] [3][Events]\n\n"
+      "                          --- Day 5: Print Queue ---\n\n"
+      "   Satisfied with their search on Ceres, the squadron of scholars suggests\n";
   const Case cases[] = {
       // The known refusals, for both downloads, however the white space runs.
       {"login text", kInput,
        "Puzzle inputs differ by user.  Please log in to get your puzzle input.\n", kLogin},
       {"login text, CR LF and tabs", kPage,
        "\r\n\tPuzzle inputs differ\tby user.\r\nPlease log in to get your puzzle input.\r\n", kLogin},
+      {"login text without a line break", kInput,
+       "Puzzle inputs differ by user.  Please log in to get your puzzle input.", kLogin},
       {"unlock text, rendered", kPage,
        "   Please don't repeatedly request this endpoint before it unlocks! The\n"
        "   calendar countdown is synchronized with the server time; the link will\n"
@@ -60,12 +90,43 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"no puzzle, input", kInput, "404 Not Found\n", kNoPuzzle},
       {"no puzzle, page, blank lines first", kPage, "\n \n   404 Not Found\n", kNoPuzzle},
 
+      // Nothing, or white space only.
+      {"empty input", kInput, "", Empty(kInput)},
+      {"white space only", kInput, " \n\t\r\n", Empty(kInput)},
+      {"empty page", kPage, "", Empty(kPage)},
+      {"blank lines only", kPage, "\n \t\r\n\n", Empty(kPage)},
+
+      // getinput: a transfer cut short, as ELinks prints it with a success status.
+      {"cut inside a line", kInput, "1 2 3\n4 5", kCut},
+      {"one line cut", kInput, "467..114..", kCut},
+      {"cut after a CR of a CR LF", kInput, "1 2 3\r\n4 5 6\r", kCut},
+      {"a gzip body ELinks could not decode", kInput,
+       "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xcb\n", Busy(kInput, "with compressed data")},
+
       // getinput: an HTML document, named by its title.
       {"nginx 502", kInput, kNginx502, Busy(kInput, "\"502 Bad Gateway\"")},
       {"doctype, upper case, white space first", kInput,
        "\r\n\t <!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n<HTML><HEAD>\n"
        "<TITLE>503 Service\r\n   Temporarily\tUnavailable</TITLE>\n</HEAD></HTML>",
        Busy(kInput, "\"503 Service Temporarily Unavailable\"")},
+      {"a doctype after blank lines", kInput,
+       "\n\n\n<!doctype html><html><head><title>Error 503 Backend fetch failed</title></head></html>\n",
+       Busy(kInput, "\"Error 503 Backend fetch failed\"")},
+      {"a byte order mark first", kInput,
+       "\xEF\xBB\xBF<!DOCTYPE html><html><title>502 Bad Gateway</title></html>\n",
+       Busy(kInput, "\"502 Bad Gateway\"")},
+      {"a byte order mark, then white space", kInput, "\xEF\xBB\xBF\r\n  <html></html>\n",
+       Busy(kInput, "with an HTML page")},
+      {"an XML declaration", kInput,
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 "
+       "Strict//EN\">\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Maintenance"
+       "</title></head></html>\n",
+       Busy(kInput, "\"Maintenance\"")},
+      {"a comment first", kInput, "<!-- cached by varnish -->\n<title>Down</title>\n",
+       Busy(kInput, "\"Down\"")},
+      {"head without html", kInput, "<Head><title>Attention Required! | Cloudflare</title></head>\n",
+       Busy(kInput, "\"Attention Required! | Cloudflare\"")},
+      {"body without html", kInput, "  <BODY>Service down</BODY>\n", Busy(kInput, "with an HTML page")},
       {"a login page after a redirect", kInput,
        "<!DOCTYPE html>\n<html lang=\"en-us\">\n<head>\n<meta charset=\"utf-8\"/>\n"
        "<title>Log In - Advent of Code 2024</title>\n</head><body><p>Log in with GitHub</p></body></html>\n",
@@ -76,8 +137,8 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"control characters and invalid bytes are escaped", kInput,
        "<html><title>\x1b]0;owned\a\xff\xfe 500</title></html>",
        Busy(kInput, "\"\\x1b]0;owned\\a\\xff\\xfe 500\"")},
-      {"a long title is cut", kInput, "<html><title>" + std::string(200, 'x') + "</title>",
-       Busy(kInput, "\"" + std::string(80, 'x') + "...\"")},
+      {"a long title is cut", kInput, "<html><title>" + Repeat("x", 200) + "</title>",
+       Busy(kInput, InQuotes(Repeat("x", 80) + "..."))},
       {"a long title is cut between characters", kInput,
        "<html><title>a" + Repeat("\xc3\xa9", 50) + "</title>",
        Busy(kInput, "\"a" + Repeat("\xc3\xa9", 39) + "...\"")},
@@ -90,7 +151,14 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
        "<html>" + std::string(4080, ' ') + "<title>502 Bad Gateway</title>",
        Busy(kInput, "with an HTML page")},
 
-      // getinput: one plain-text status line, white space aside.
+      // getinput: a first piece, and the rest of an error page that answered the resumption.
+      {"a piece and the end of a page", kInput,
+       "653159 267853\n7758iled</title>\n</head>\n<body>\n<h1>Error 503</h1>\n</body>\n</html>\n",
+       Busy(kInput, "with part of an HTML page")},
+      {"the end of a page in upper case, white space after", kInput, "1 2\n3 4</BODY></HTML>\r\n\n",
+       Busy(kInput, "with part of an HTML page")},
+
+      // getinput: a plain answer of the front end, white space aside.
       {"plain 503", kInput, "503 Service Unavailable", Busy(kInput, "\"503 Service Unavailable\"")},
       {"plain 429, blank lines and CR LF", kInput, "\r\n\r\n  429 Too Many Requests \r\n",
        Busy(kInput, "\"429 Too Many Requests\"")},
@@ -101,8 +169,17 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"plain, 404 with a word cut short", kInput, "404 Not Foun", Busy(kInput, "\"404 Not Foun\"")},
       {"plain, the lowest error status", kInput, "400 Bad Request\n", Busy(kInput, "\"400 Bad Request\"")},
       {"rendered, the lowest error status", kPage, "\n   400 Bad Request\n", Busy(kPage, "\"400 Bad Request\"")},
+      {"plain, a long reason is cut", kInput, "503 " + Repeat("z", 100) + "\n",
+       Busy(kInput, "\"503 " + Repeat("z", 76) + "...\"")},
+      {"a reason alone", kInput, "Internal Server Error\n", Busy(kInput, "\"Internal Server Error\"")},
+      {"a reason alone, no line break", kInput, "Bad Gateway", Busy(kInput, "\"Bad Gateway\"")},
+      {"a reason of RFC 6585", kInput, "\nToo Many Requests\r\n", Busy(kInput, "\"Too Many Requests\"")},
+      {"the last reason of the list", kInput, "Network Authentication Required\n",
+       Busy(kInput, "\"Network Authentication Required\"")},
+      {"a CDN's error code", kInput, "error code: 1015", Busy(kInput, "\"error code: 1015\"")},
+      {"a CDN's error code, line break", kInput, "error code: 520\n", Busy(kInput, "\"error code: 520\"")},
 
-      // getproblem: the first line that is not blank.
+      // getproblem: a rendering without the day's title, named by its first line.
       {"rendered nginx 500", kPage,
        "                           500 Internal Server Error\n\n   ______________________________\n\n"
        "                                     nginx\n",
@@ -111,41 +188,119 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
        " \t\r\n\r\n\t502 Bad Gateway\r\n\r\n   cloudflare\r\n", Busy(kPage, "\"502 Bad Gateway\"")},
       {"rendered 503, no line feed", kPage, "503 Service Temporarily Unavailable",
        Busy(kPage, "\"503 Service Temporarily Unavailable\"")},
+      {"a CDN's 503", kPage,
+       "                          Error 503 Backend fetch failed\n\n   Backend fetch failed\n\n"
+       "   Guru Meditation:\n\n   XID: 45654\n",
+       Busy(kPage, "\"Error 503 Backend fetch failed\"")},
+      {"a CDN's 429", kPage, "   Error 1015\n\n   You are being rate limited\n",
+       Busy(kPage, "\"Error 1015\"")},
+      {"a login page", kPage,
+       "   [1]Advent of Code\n\n   To play, please identify yourself via one of these services:\n",
+       Busy(kPage, "\"[1]Advent of Code\"")},
+      {"a maintenance page", kPage, "\n   Down for maintenance, back soon.\n",
+       Busy(kPage, "\"Down for maintenance, back soon.\"")},
+      {"a redirect's own body", kPage, "   Found\n\n   The document has moved [1]here.\n",
+       Busy(kPage, "\"Found\"")},
+      {"a page cut before its title", kPage, page.substr(0, page.find("--- Day")),
+       Busy(kPage, "\"[1]Advent of Code\"")},
+      {"a page cut inside its title", kPage, page.substr(0, page.find("--- Day") + 7),
+       Busy(kPage, "\"[1]Advent of Code\"")},
+      {"another day's title", kPage, "   --- Day 6: Guard Gallivant ---\n",
+       Busy(kPage, "\"--- Day 6: Guard Gallivant ---\"")},
+      {"day 50 is not day 5", kPage, "--- Day 50: More ---\n", Busy(kPage, "\"--- Day 50: More ---\"")},
+      {"day 05 is not day 5", kPage, "--- Day 05: Print Queue ---\n",
+       Busy(kPage, "\"--- Day 05: Print Queue ---\"")},
+      {"the title's words without its marks", kPage, "   Day 5: Print Queue\n",
+       Busy(kPage, "\"Day 5: Print Queue\"")},
+      {"a long first line is cut", kPage, Repeat("y", 100) + "\n",
+       Busy(kPage, InQuotes(Repeat("y", 80) + "..."))},
+      {"a first line with escapes", kPage, "\x1b[2J\xff oops\n", Busy(kPage, "\"\\x1b[2J\\xff oops\"")},
+      {"an HTML document is no rendering", kPage,
+       "<html><head><title>502 Bad Gateway</title></head></html>",
+       Busy(kPage, "\"<html><head><title>502 Bad Gateway</title></head></html>\"")},
 
       // Near-misses: material, stored as it is.
       {"angle-bracket records", kInput, "<x=-1, y=0, z=2>\n<x=2, y=-10, z=-7>\n<x=4, y=-8, z=8>\n", "ok"},
       {"a tag further on", kInput, "move 1 from 2 to 1\n<html><title>502 Bad Gateway</title>\n", "ok"},
-      {"a tag that is not html", kInput, "<htm>\n<body>", "ok"},
+      {"a tag that is not html", kInput, "<htm>\n<body>\n", "ok"},
+      {"an angle bracket that opens no tag", kInput, "<<<>>\n", "ok"},
+      {"the end of a page, then more", kInput, "1 2\n</html>\n3 4\n", "ok"},
+      {"CR LF line ends", kInput, "1 2 3\r\n4 5 6\r\n", "ok"},
+      {"a NUL before the line break", kInput, std::string("ab\0cd\n", 6), "ok"},
+      {"bytes that are not UTF-8 before the line break", kInput, "\xff\xfe\x80\n", "ok"},
+      {"one line feed after text", kInput, "x\n", "ok"},
       {"a status line and more", kInput, "503 Service Unavailable\nbut here is your input\n", "ok"},
-      {"a status line among other text", kInput, "Error: 503 Service Unavailable", "ok"},
+      {"a status line among other text", kInput, "Error: 503 Service Unavailable\n", "ok"},
+      {"a reason among other text", kInput, "Bad Gateway at 3 4\n", "ok"},
+      {"a reason in lower case", kInput, "bad gateway\n", "ok"},
+      {"an error code with more after it", kInput, "error code: 1015 x\n", "ok"},
+      {"an error code without digits", kInput, "error code: \n", "ok"},
+      {"an error code with two blanks", kInput, "error code:  1015\n", "ok"},
       {"a first line that begins with a number", kInput, "2024 puzzles\n", "ok"},
-      {"below 400", kInput, "399 Not An Error", "ok"},
-      {"above 599", kInput, "600 Beyond", "ok"},
-      {"two blanks after the digits", kInput, "503  Service Unavailable", "ok"},
-      {"no blank after the digits", kInput, "503Service Unavailable", "ok"},
-      {"a full stop in the reason", kInput, "503 Service Unavailable.", "ok"},
-      {"no letter in the reason", kInput, "503 -'-", "ok"},
-      {"a digit in the reason", kInput, "503 Service 2", "ok"},
-      {"form feed between the parts", kInput, "503\fService Unavailable", "ok"},
-      {"only digits", kInput, "503", "ok"},
+      {"below 400", kInput, "399 Not An Error\n", "ok"},
+      {"above 599", kInput, "600 Beyond\n", "ok"},
+      {"two blanks after the digits", kInput, "503  Service Unavailable\n", "ok"},
+      {"no blank after the digits", kInput, "503Service Unavailable\n", "ok"},
+      {"a full stop in the reason", kInput, "503 Service Unavailable.\n", "ok"},
+      {"no letter in the reason", kInput, "503 -'-\n", "ok"},
+      {"a digit in the reason", kInput, "503 Service 2\n", "ok"},
+      {"form feed between the parts", kInput, "503\fService Unavailable\n", "ok"},
+      {"only digits", kInput, "503\n", "ok"},
       {"the refusal's words in a longer text", kInput, "404 Not Found\nbut here is your input\n", "ok"},
-      {"empty input", kInput, "", "ok"},
-      {"white space only", kInput, " \n\t\r", "ok"},
-      {"a rendered puzzle page", kPage,
-       "   [1]Advent of Code\n\n                          --- Day 5: Print Queue ---\n\n"
-       "   The printer only says 502 Bad Gateway.\n",
-       "ok"},
-      {"a status line quoted further down", kPage, "\n   Intro\n   503 Service Unavailable\n", "ok"},
-      {"a page whose first line begins with a number", kPage, "2024 puzzles\n\n   Day 1\n", "ok"},
-      {"an HTML document is no shape of the page", kPage,
-       "<html><head><title>502 Bad Gateway</title></head></html>", "ok"},
-      {"empty page", kPage, "", "ok"},
-      {"blank lines only", kPage, "\n \t\r\n\n", "ok"},
+      {"a byte order mark before text", kInput, "\xEF\xBB\xBF" "1 2\n", "ok"},
+      {"a rendered puzzle page", kPage, page, "ok"},
+      {"a title without indent and without a line break", kPage, "--- Day 5: Print Queue ---", "ok"},
+      {"a title after tabs and CRs", kPage, "\t\r--- Day 5: x ---\r\n", "ok"},
+      {"a first line that quotes a status line, then the title", kPage,
+       "500 points\n\n   --- Day 5: Print Queue ---\n", "ok"},
+      {"a status line first, then the title", kPage,
+       "503 Service Unavailable\n   --- Day 5: Print Queue ---\n", "ok"},
+      {"a status line quoted further down", kPage,
+       page + "\n   The printer says\n   503 Service Unavailable\n", "ok"},
+      {"a page whose first line begins with a number", kPage,
+       "2024 puzzles\n\n   --- Day 5: Print Queue ---\n", "ok"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(c.download, c.output, 2024, 5)), c.want)
         << c.name;
   }
+}
+
+TEST(CheckSiteAnswerTest, ThePagesTitleNamesTheAskedDay) {
+  // The day in the title is the one asked for, without a leading zero.
+  const std::string page = "   --- Day 12: Garden Groups ---\n";
+  EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(kPage, page, 2024, 12)), "ok");
+  EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(kPage, page, 2024, 1)),
+            Busy(kPage, "\"--- Day 12: Garden Groups ---\""));
+  EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(kPage, "--- Day 1: Trebuchet?! ---\n", 2023, 1)),
+            "ok");
+}
+
+TEST(CheckSiteAnswerTest, TheLoginCureDependsOnElinksConfdir) {
+  // Without the variable ELinks reads another directory than the cookie's:
+  // setting it comes first. An empty value is no setting either.
+  const std::string login = "Puzzle inputs differ by user.  Please log in to get your puzzle input.\n";
+  const struct {
+    const char* value;  // nullptr: unset
+    std::string want;
+  } cases[] = {
+      {nullptr, kLoginNoConfdir},
+      {"", kLoginNoConfdir},
+      {"/home/u/.config/elinks", kLogin},
+      {"/home/u/.elinks", kLogin},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
+    if (c.value == nullptr) {
+      ASSERT_EQ(unsetenv("ELINKS_CONFDIR"), 0);
+    } else {
+      ASSERT_EQ(setenv("ELINKS_CONFDIR", c.value, 1), 0);
+    }
+    for (Download download : {kInput, kPage}) {
+      EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(download, login, 2024, 5)), c.want);
+    }
+  }
+  ASSERT_EQ(unsetenv("ELINKS_CONFDIR"), 0);
 }
 
 }  // namespace

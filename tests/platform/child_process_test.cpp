@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -25,13 +26,17 @@ using testsupport::StatusText;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
+// Far beyond any run here: the tests of the bound pass their own.
+constexpr platform::TimeLimit kNoLimit{std::chrono::minutes(10), "timed out"};
+
 // Runs a shell script through CaptureOutput; "sh" is $0 and extra are $1...
 platform::Status Sh(const std::string& script, std::string* out,
-                    const std::vector<std::string>& extra = {}) {
+                    const std::vector<std::string>& extra = {},
+                    const platform::TimeLimit& limit = kNoLimit) {
   std::vector<std::string> argv{"sh", "-c", script, "sh"};
   argv.insert(argv.end(), extra.begin(), extra.end());
   const platform::InterruptScope interrupt;
-  return platform::CaptureOutput("/bin/sh", argv, interrupt, out);
+  return platform::CaptureOutput("/bin/sh", argv, limit, interrupt, out);
 }
 
 std::set<int> OpenFds() {
@@ -176,7 +181,7 @@ TEST(CaptureOutputTest, ReportsAStartTheSystemRefuses) {
   for (const Case& c : cases) {
     std::string out;
     const platform::InterruptScope interrupt;
-    platform::Status s = platform::CaptureOutput(c.path, {"x"}, interrupt, &out);
+    platform::Status s = platform::CaptureOutput(c.path, {"x"}, kNoLimit, interrupt, &out);
     ASSERT_TRUE(s.failed()) << c.path;
     EXPECT_EQ(s.error().message(), c.want);
     EXPECT_EQ(out.size(), 0u) << "nothing is handed over from a failed run";
@@ -214,7 +219,7 @@ TEST(CaptureOutputTest, NothingStartsAfterASignal) {
       raise(SIGTERM);
       std::string out;
       const platform::Status s = platform::CaptureOutput(
-          "/bin/sh", {"sh", "-c", "touch \"$0\"", tmp / "started"}, interrupt, &out);
+          "/bin/sh", {"sh", "-c", "touch \"$0\"", tmp / "started"}, kNoLimit, interrupt, &out);
       if (StatusText(s) != "interrupted") _exit(1);
     }
     _exit(2);  // not reached: the scope's end raises SIGTERM
@@ -225,6 +230,147 @@ TEST(CaptureOutputTest, NothingStartsAfterASignal) {
   EXPECT_FALSE(testsupport::Exists(tmp / "started"));
 }
 
+TEST(CaptureOutputTest, AChildStillRunningAtTheLimitIsStoppedAndReaped) {
+  // A child that never ends in any of the ways a stalled ELinks can: with its
+  // output open, with its output closed, or deaf to SIGTERM. Each is stopped
+  // once the limit has passed, reaped, and its output is not handed over.
+  // Without the bound each would run for a minute.
+  using std::chrono::milliseconds;
+  const platform::TimeLimit limit{milliseconds(300), "the site did not finish answering"};
+  struct Case {
+    const char* name;
+    std::string script;
+    milliseconds at_least;  // the limit, and the grace period for a child deaf to SIGTERM
+  };
+  const Case cases[] = {
+      {"output open", "echo part; exec sleep 60", milliseconds(300)},
+      {"output closed", "echo part; exec sleep 60 >&- 2>&-", milliseconds(300)},
+      {"deaf to SIGTERM", "trap '' TERM; echo part; exec sleep 60", milliseconds(2300)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out = "untouched";
+    const auto begin = std::chrono::steady_clock::now();
+    const platform::Status s = Sh(c.script, &out, {}, limit);
+    const auto took = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - begin);
+    EXPECT_EQ(StatusText(s), "the site did not finish answering");
+    EXPECT_EQ(out, "untouched");
+    EXPECT_GE(took, c.at_least);
+    EXPECT_LT(took, c.at_least + milliseconds(5000)) << "the child ran on";
+    ExpectNoChildren();
+  }
+}
+
+TEST(CaptureOutputTest, AChildThatEndsWithinTheLimitIsNotCut) {
+  // Output that pauses, and a child that lingers after closing its output: both
+  // end before the limit, and the run is whole.
+  const platform::TimeLimit limit{std::chrono::milliseconds(3000), "timed out"};
+  struct Case {
+    std::string script;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"echo one; sleep 0.3; echo two", "one\ntwo\n"},
+      {"echo one; exec >&- 2>&-; sleep 0.3", "one\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::string out;
+    ASSERT_EQ(StatusText(Sh(c.script, &out, {}, limit)), "ok");
+    EXPECT_EQ(out, c.want);
+  }
+  std::string out;
+  EXPECT_EQ(StatusText(Sh("echo one; exec >&- 2>&-; exit 4", &out, {}, limit)), "exit status 4");
+  ExpectNoChildren();
+}
+
+// The standard signals in a hexadecimal mask of /proc/<pid>/status. The C
+// library's own real-time ones (glibc's spawn leaves 32 and 33 ignored) do
+// not count.
+std::set<int> SignalsOf(const std::string& status, const std::string& field) {
+  const size_t at = status.find(field + ":\t");
+  const unsigned long long mask = std::strtoull(status.c_str() + at + field.size() + 2, nullptr, 16);
+  std::set<int> out;
+  for (int signo = 1; signo < 32; ++signo) {
+    if (mask & (1ULL << (signo - 1))) out.insert(signo);
+  }
+  return out;
+}
+
+TEST(CaptureOutputTest, TheChildStartsWithItsOwnMaskAndDispositions) {
+  // The signals held while the child starts are not blocked in it; those the
+  // scope catches are at their default action, and one ignored on entry
+  // (nohup's SIGHUP, SIGPIPE) stays ignored. In a process of its own, whose
+  // signal state the test runner does not share.
+  TempDir tmp;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGHUP, SIG_IGN);
+    signal(SIGPIPE, SIG_IGN);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    const platform::InterruptScope interrupt;
+    std::string out;
+    const platform::Status s = platform::CaptureOutput(
+        "/bin/cat", {"cat", "/proc/self/status"}, kNoLimit, interrupt, &out);
+    WriteFile(tmp / "status", s.ok() ? out : s.error().message());
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string child = testsupport::ReadFile(tmp / "status");
+  ASSERT_NE(child.find("SigBlk:"), std::string::npos) << child;
+  EXPECT_EQ(SignalsOf(child, "SigBlk"), std::set<int>{});
+  EXPECT_EQ(SignalsOf(child, "SigCgt"), std::set<int>{});
+  EXPECT_EQ(SignalsOf(child, "SigIgn"), (std::set<int>{SIGHUP, SIGPIPE}));
+}
+
+TEST(CaptureOutputTest, ReapsItsChildWhenSigchldWasIgnored) {
+  // A parent that ignores SIGCHLD passes that on; the system would then reap
+  // the child itself, and how it ended would be lost.
+  TempDir tmp;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGCHLD, SIG_IGN);
+    std::string out;
+    platform::Status s;
+    {
+      const platform::InterruptScope interrupt;
+      s = platform::CaptureOutput("/bin/sh", {"sh", "-c", "echo made; exit 3"}, kNoLimit, interrupt, &out);
+    }
+    WriteFile(tmp / "result", StatusText(s) + (signal(SIGCHLD, SIG_DFL) == SIG_IGN ? " ignored" : ""));
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_EQ(testsupport::ReadFile(tmp / "result"), "exit status 3 ignored") << "and ignored again after";
+}
+
+TEST(SignalsHeldTest, ASignalThatComesMeanwhileIsCaughtAtTheEnd) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGINT, SIG_DFL);
+    {
+      const platform::InterruptScope interrupt;
+      {
+        const platform::SignalsHeld held;
+        raise(SIGINT);
+        if (interrupt.caught() != 0) _exit(1);
+      }
+      if (interrupt.caught() != SIGINT) _exit(2);
+    }
+    _exit(3);  // not reached: the scope's end raises SIGINT
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+}
+
 TEST(RunCapturedTest, FindsTheProgramOnPathAndPassesItsName) {
   const char* saved = std::getenv("PATH");
   const std::string saved_path = saved ? saved : "";
@@ -233,8 +379,8 @@ TEST(RunCapturedTest, FindsTheProgramOnPathAndPassesItsName) {
   ASSERT_EQ(setenv("PATH", ("/nonexistent:" + tmp.path()).c_str(), 1), 0);
   std::string out;
   const platform::InterruptScope interrupt;
-  platform::Status found = platform::RunCaptured("tool", {"-dump", "https://x/1"}, interrupt, &out);
-  platform::Status missing = platform::RunCaptured("no-such-tool-here", {}, interrupt, &out);
+  platform::Status found = platform::RunCaptured("tool", {"-dump", "https://x/1"}, kNoLimit, interrupt, &out);
+  platform::Status missing = platform::RunCaptured("no-such-tool-here", {}, kNoLimit, interrupt, &out);
   setenv("PATH", saved_path.c_str(), 1);
   ASSERT_EQ(StatusText(found), "ok");
   EXPECT_EQ(out, "-dump|https://x/1|");

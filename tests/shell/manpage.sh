@@ -174,14 +174,19 @@ answer untitled '<!DOCTYPE html>\n<html><body><p>Down for maintenance.</p></body
 answer unavailable '503 Service Unavailable\n'
 answer busy '\n                           429 Too Many Requests\n\n   ------\n   nginx\n'
 answer puzzle '1\n2\n3\n'
+answer empty ''
+answer cut '1\n2\n3'
+answer gzip '\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\n'
+answer cdn 'error code: 1015'
 
 # provoke SETUP ANSWER ARGS...: runs the program in a fresh workspace prepared
-# by SETUP (none, nomark, input, yearfile, inputdir, noelinks), the fake
-# ELinks giving ANSWER, and looks for its "Error:" line in DIAGNOSTICS.
+# by SETUP (none, nomark, input, yearfile, inputdir, noelinks; confdir sets
+# ELINKS_CONFDIR, which the others leave unset), the fake ELinks giving
+# ANSWER, and looks for its "Error:" line in DIAGNOSTICS.
 diagnostics_checked=0
 provoked=()
 provoke() {
-    local setup=$1 answer=$2 ws status message label path=$work/bin:$PATH
+    local setup=$1 answer=$2 ws status message label path=$work/bin:$PATH confdir=
     shift 2
     label="yulegrab $* ($setup, elinks: ${answer##*/})"
     ws=$(mktemp -d "$work/ws.XXXXXX")
@@ -191,8 +196,9 @@ provoke() {
         yearfile) echo not a directory >"$ws/2023" ;;
         inputdir) mkdir -p "$ws/2024/day05/input" ;;
         noelinks) path=$work/nothing ;;
+        confdir) confdir=$ws/elinks ;;
     esac
-    message=$(cd "$ws" && PATH=$path FAKE_ELINKS=$answer "$YULEGRAB" "$@" 2>&1 >/dev/null)
+    message=$(cd "$ws" && ELINKS_CONFDIR=$confdir PATH=$path FAKE_ELINKS=$answer "$YULEGRAB" "$@" 2>&1 >/dev/null)
     status=$?
     message=${message%%$'\n'*}
     diagnostics_checked=$((diagnostics_checked + 1))
@@ -223,12 +229,17 @@ provoke noelinks "" getinput -y 2024 -d 5
 provoke none "exit 1" getinput -y 2024 -d 5
 provoke none kill getproblem -y 2024 -d 5
 provoke none "$work/login" getinput -y 2024 -d 5
+provoke confdir "$work/login" getinput -y 2024 -d 5
 provoke none "$work/locked" getinput -y 2026 -d 21
 provoke none "$work/missing" getproblem -y 24 -d 5
 provoke none "$work/gateway" getinput -y 2024 -d 5
 provoke none "$work/untitled" getinput -y 2024 -d 5
 provoke none "$work/unavailable" getinput -y 2024 -d 5
 provoke none "$work/busy" getproblem -y 2024 -d 5
+provoke none "$work/empty" getinput -y 2024 -d 5
+provoke none "$work/cut" getinput -y 2024 -d 5
+provoke none "$work/gzip" getinput -y 2024 -d 5
+provoke none "$work/cdn" getinput -y 2024 -d 5
 provoke none "" __complete
 echo "     ($diagnostics_checked messages looked for in DIAGNOSTICS)"
 # Two that are no "Error:" line with status 1: help's report and a failed write of a result.
@@ -241,22 +252,32 @@ done
 
 # DIAGNOSTICS and the code may not drift apart in either direction. What the
 # code makes a message from: the leading text of each Error("..."),
-# Error::Wrap("..."), ExecError(name, "...") and Fail("..."), and each
-# operation named to SystemErrorMessage (or kept in a variable whose name ends
-# in op), which starts "op path: ...".
-# Each must show in DIAGNOSTICS; each message there must be one provoked
-# above or begin with one of them. Lines that never reach the user are named
-# here with the reason.
+# Error::Wrap("..."), ExecError(name, "...") and Fail("..."), each operation
+# named to SystemErrorMessage, which starts "op path: ...", and the messages
+# kept as named texts, listed below with where they are. Each must show in
+# DIAGNOSTICS; each message there must be one provoked above or begin with one
+# of them. Lines that never reach the user are named here with the reason.
+named=(
+    "the site did not finish answering within two minutes"  # helpers/site.h, kSiteTimedOut
+)
 not_shown=(
     "interrupted"                                 # the signal ends the run first
     "unable to find a command for arguments: "    # completion's debug log
     "Error while parsing flags from args "        # completion's debug log
     "Subcommand '"                                # completion's debug log
 )
-made=$(grep -rhoE '(Error|Wrap|Fail)\("[^"]*|ExecError\([^,]*, "[^"]*|SystemErrorMessage\("[^"]*"|op = "[^"]*"' \
-    "$YULEGRAB_SOURCE_DIR/src" | sed -E 's/^SystemErrorMessage\("([^"]*)"$/op \1/; s/^[a-z_]*op = "([^"]*)"$/op \1/;
+made=$(grep -rhoE '(Error|Wrap|Fail)\("[^"]*|ExecError\([^,]*, "[^"]*|SystemErrorMessage\("[^"]*"' \
+    "$YULEGRAB_SOURCE_DIR/src" | sed -E 's/^SystemErrorMessage\("([^"]*)"$/op \1/;
         s/^(Error|Wrap|Fail)\("/text /; s/^ExecError\([^,]*, "/text /' | sort -u)
 texts=() ops=()
+for text in "${named[@]}"; do
+    if grep -rqF "\"$text" "$YULEGRAB_SOURCE_DIR/src"; then
+        texts+=("$text")
+    else
+        echo "FAIL the source no longer holds the message '$text' that this test names"
+        failures=$((failures + 1))
+    fi
+done
 while IFS= read -r line; do
     case $line in
         op\ *) ops+=("${line#op }") ;;

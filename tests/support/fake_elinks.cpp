@@ -52,9 +52,11 @@ void FakeElinks::SetStubborn() const { WriteFile(control_ + "/stubborn", ""); }
 
 void FakeElinks::SetPolite() const { WriteFile(control_ + "/polite", ""); }
 
+void FakeElinks::SetLinger() const { WriteFile(control_ + "/linger", ""); }
+
 void FakeElinks::Reset() const {
   for (const char* name : {"out", "err-before", "err-after", "exit", "signal", "pace", "stubborn",
-                           "polite", "ended-by", "argv", "cwd", "stdin", "pid"}) {
+                           "polite", "ended-by", "linger", "argv", "cwd", "stdin", "pid"}) {
     unlink((control_ + "/" + name).c_str());
   }
 }

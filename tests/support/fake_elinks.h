@@ -38,6 +38,9 @@ class FakeElinks {
   // Waits like a stubborn one once it has recorded its run, but ends at the
   // first SIGTERM, SIGINT or SIGHUP, recording which (EndedBy()).
   void SetPolite() const;
+  // Once it has written everything, closes its output and error and goes on
+  // running, until a signal ends it (or a minute passes).
+  void SetLinger() const;
 
   // Forgets the settings and the records of earlier runs.
   void Reset() const;

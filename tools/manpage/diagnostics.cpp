@@ -101,13 +101,13 @@ std::vector<Group> Groups() {
            {"exit status 1",
             "ELinks failed: no network, a name that does not resolve, or a TLS failure, among "
             "them a certificate that fails the check. " +
-                kByHand + ". A certificate that fails shows there as ELinks: SSL error.",
-            "at once"},
-           {"exit status 1",
-            "The site did not answer. ELinks gives up after 120 seconds without a TLS answer "
-            "and 360 seconds without an HTTP answer. Try again later. Ctrl-C is safe at any "
-            "moment: it ends ELinks, nothing is written and nothing is left behind.",
-            "after two to six minutes"},
+                kByHand + ". A certificate that fails shows there as ELinks: SSL error."},
+           {std::string(helpers::kSiteTimedOut),
+            "ELinks had not finished two minutes after it started: the site does not answer, "
+            "or the transfer keeps breaking off and ELinks keeps asking again. yulegrab "
+            "stopped it, and nothing was written. Try again later, not in a loop. Ctrl-C is "
+            "safe at any moment too: it ends ELinks, nothing is written and nothing is left "
+            "behind."},
            {"signal: killed",
             "ELinks was killed (or another signal, with (core dumped) when a core was written). " +
                 kByHand + "."},
@@ -123,19 +123,35 @@ std::vector<Group> Groups() {
             "programs and run again."},
        }},
       {"The site's answers",
-       "ELinks exits with status 0 whatever page the site sends, so yulegrab looks at what "
-       "came back before it writes. A known refusal (compared with blanks, tabs and line "
-       "breaks as one blank), an HTML page where the input should be, or a status line where "
-       "the puzzle page should start is an error. The file is not written or changed, so the "
-       "retry needs -f only if the file existed before.",
+       "ELinks exits with status 0 whatever the site sends, and also when a transfer breaks "
+       "off, so yulegrab looks at what came back before it writes. A known refusal (compared "
+       "with blanks, tabs and line breaks as one blank) is an error, and so is an empty "
+       "answer. An input must not be an HTML page or a front end's short plain-text answer, "
+       "and must end with a line break. A puzzle page must hold the day's title, a line "
+       "that begins with --- Day 5: for day 5. The file is not written or changed, so the retry needs -f only if the file existed "
+       "before. A transfer that breaks off exactly at the end of a line cannot be told from a "
+       "whole input: if an answer from a fresh input is refused, fetch the input again with "
+       "-f and compare.",
        {
+           {"the site refused: not logged in (ELINKS_CONFDIR is not set: export "
+            "ELINKS_CONFDIR=~/.config/elinks, the directory of your ELinks cookies, then try "
+            "again, or log in there with elinks " + kSite + "/auth/login)",
+            "ELinks sent no valid session cookie, and it read ~/.elinks, its default, rather "
+            "than the directory that the set-up logs in to. Set the variable in this shell and "
+            "in your shell's profile (~/.profile; ~/.zprofile for zsh): export "
+            "ELINKS_CONFDIR=~/.config/elinks. Run the same command again. If that is still "
+            "refused, log in with ELinks, with the variable set, and check with a past day's "
+            "input. Do not log in without the "
+            "variable: ELinks would store the cookie in ~/.elinks, with its default settings "
+            "and certificate checks off.",
+            "without ELINKS_CONFDIR"},
            {"the site refused: not logged in (log in with ELinks: elinks " + kSite +
                 "/auth/login)",
-            "ELinks sent no valid session cookie. Most often ELinks reads another directory "
-            "than the one the cookie is in: export ELINKS_CONFDIR=~/.config/elinks in your "
-            "shell's profile, log in again and fetch a past day's input to check. yulegrab "
-            "session printing a token proves nothing here: downloads send ELinks' cookie, not "
-            "the token."},
+            "ELinks sent no valid session cookie from the directory that ELINKS_CONFDIR names. "
+            "Check that it is the directory of your cookies file, log in again and fetch a "
+            "past day's input to check. yulegrab session printing a token proves nothing here: "
+            "downloads send ELinks' cookie, not the token.",
+            "with ELINKS_CONFDIR set"},
            {"the site refused: 2026 day 21 is not unlocked yet (puzzles unlock at midnight US "
             "Eastern time)",
             "Wait until midnight US Eastern time. If your date is ahead of the site's, use the "
@@ -152,9 +168,32 @@ std::vector<Group> Groups() {
             "The same for a page without a title."},
            {"the site answered \"503 Service Unavailable\" instead of the puzzle input " + kBusy,
             "The same for a front end that answers with a plain-text status line."},
+           {"the site answered \"error code: 1015\" instead of the puzzle input " + kBusy,
+            "The same for a front end's other plain answers: a reason alone, such as Internal "
+            "Server Error, or a content delivery network's error code (1015 is its rate "
+            "limit)."},
+           {"the site answered with part of an HTML page instead of the puzzle input " + kBusy,
+            "The output ends like an HTML page: the transfer broke off, ELinks asked for the "
+            "rest, and an error page answered, which ELinks added to the first piece. Wait a "
+            "few minutes and run the same command again."},
+           {"the site answered with compressed data instead of the puzzle input " + kBusy,
+            "The site sent the input compressed with gzip, which ELinks 0.13 cannot unpack. "
+            "Wait and try again."},
+           {"the puzzle input came cut short: it does not end with a line break (try again in "
+            "a few minutes)",
+            "Every puzzle input ends with a line break: the transfer broke off, and ELinks "
+            "printed what had come. Run the same command again."},
+           {"the site sent an empty answer instead of the puzzle input (try again in a few "
+            "minutes)",
+            "ELinks printed nothing, or white space only: the transfer broke off before the "
+            "first byte, or a front end sent an empty page. Run the same command again; the "
+            "same for the puzzle page."},
            {"the site answered \"429 Too Many Requests\" instead of the puzzle page " + kBusy,
-            "getproblem's page began with a status line: the site is down or asks for fewer "
-            "requests. Wait, and do not retry in a loop."},
+            "The rendered page does not hold the day's title, so it is not the puzzle page: "
+            "an outage, rate-limit or maintenance page (such as \"Error 503 Backend fetch "
+            "failed\"), a login page, or a transfer that broke off before the title. The "
+            "message quotes its first line. Wait a few minutes and run the same command again, "
+            "not in a loop."},
        }},
       {"Output",
        "",

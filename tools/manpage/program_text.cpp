@@ -36,9 +36,12 @@ ELinks is told to check the site's certificate against the system store
 whatever its own configuration says.
 Log in to the site once in ELinks so that its cookie store keeps the session.
 When the site answers with one of its refusals instead (not logged in, not
-unlocked yet, no such puzzle), or with an outage or rate\-limit page of its
-front end, that is an error and nothing is stored (see
+unlocked yet, no such puzzle), with an outage or rate\-limit page of its
+front end, with nothing, or with a transfer cut short, that is an error and
+nothing is stored (see
 .BR DIAGNOSTICS ).
+A fetch that has not ended two minutes after ELinks started is stopped, and
+nothing is stored.
 An existing
 .B input
 or
