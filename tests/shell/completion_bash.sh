@@ -126,6 +126,10 @@ zsh  (Generate the autocompletion script for zsh)" "$(reply)"
     point=12 cword=1 complete_line "yulegrab get extra" yulegrab get extra
     check "$mode: cursor inside the line completes the word before it" $'getinput\ngetproblem' \
         "$(reply | sed 's/  (.*//')"
+    # Readline's word runs on past the cursor; only its part before the cursor is completed.
+    point=12 cword=1 complete_line "yulegrab gethelp" yulegrab gethelp
+    check "$mode: cursor inside a word completes the part before it" $'getinput\ngetproblem' \
+        "$(reply | sed 's/  (.*//')"
 
     type=37 complete_line "yulegrab get"
     check "$mode: menu completion gets bare candidates" $'getinput\ngetproblem' \
