@@ -191,6 +191,10 @@ zsh  (Generate the autocompletion script for zsh)" "$(reply)"
     fake_answer "alpha" "beta"
     complete_line "fakeprog "
     check "$mode: an answer without directive offers nothing" "0" "${#COMPREPLY[@]}"
+    # A last line that only starts like a directive is no directive either.
+    fake_answer "alpha" ":4x"
+    complete_line "fakeprog "
+    check "$mode: a malformed directive line offers nothing" "0" "${#COMPREPLY[@]}"
 
     # Readline replaces only the text after the last ":" of the word.
     fake_answer "host:port|an address" "host:path|a path" ":4"

@@ -240,21 +240,24 @@ __@IDENT@_complete() {
 
     # With a redirection of its own a command substitution forks twice; `exec` saves one.
     out=$(exec "$program" "${request[@]}" 2>/dev/null)
-    local last=${out##*$'\n'} directive=1
-    # A pattern, not =~, which compiles its regular expression on every call ([[ ]] matches
-    # extended patterns whatever extglob says).
-    if [[ $last == :+([0-9]) ]]; then
-        directive=${last#:} out=${out%"$last"}
-    else
-        # No directive line: the program failed, so nothing it printed can be trusted.
-        out=
-    fi
     # Split at line breaks, not with mapfile: a here-string is read one byte per read().
     # Empty lines go (none is a candidate); `local -` keeps set -f inside this function.
     local - IFS=$'\n'
     set -f
     # shellcheck disable=SC2206 # the splitting is the point; globbing is off
     local -a lines=($out)
+    # The last line from the split: a pattern that strips up to the last line break would
+    # try every position of the answer.
+    local last=${lines[*]: -1} directive=1
+    # A pattern, not =~, which compiles its regular expression on every call ([[ ]] matches
+    # extended patterns whatever extglob says).
+    if [[ $last == :+([0-9]) ]]; then
+        directive=${last#:}
+        unset 'lines[-1]'
+    else
+        # No directive line: the program failed, so nothing it printed can be trusted.
+        lines=()
+    fi
     [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@IDENT@_debug_request
 
     case $directive in
