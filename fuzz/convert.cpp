@@ -117,7 +117,7 @@ std::string Reason(std::string_view func, std::string_view text, std::string_vie
 
 void CheckInt(std::string_view text) {
   int64_t got = 12345;
-  const platform::Status st = cli::ParseInt(text, got);
+  const platform::Status st = cli::ParseInt(text, &got);
   const Expected want = Reference(text);
   const std::string story = "ParseInt(" + Escape(text) + ") = " +
                             (st.failed() ? st.error().message() : std::to_string(got)) + ", reference kind " +
@@ -150,13 +150,13 @@ void CheckInt(std::string_view text) {
   if (st.ok()) {
     // What was read prints back in decimal and reads again to the same value.
     int64_t again = 0;
-    CHECK(cli::ParseInt(std::to_string(got), again).ok() && again == got, story);
+    CHECK(cli::ParseInt(std::to_string(got), &again).ok() && again == got, story);
   }
 }
 
 void CheckBool(std::string_view text) {
   bool got = false;
-  const platform::Status st = cli::ParseBool(text, got);
+  const platform::Status st = cli::ParseBool(text, &got);
   static constexpr std::string_view kTrue[] = {"1", "t", "T", "TRUE", "true", "True"};
   static constexpr std::string_view kFalse[] = {"0", "f", "F", "FALSE", "false", "False"};
   int want = -1;
@@ -187,7 +187,7 @@ void CheckWritten(int64_t v) {
   forms[3] = sign + "0b" + (binary.empty() ? "0" : binary);
   for (const std::string& f : forms) {
     int64_t got = 0;
-    const platform::Status st = cli::ParseInt(f, got);
+    const platform::Status st = cli::ParseInt(f, &got);
     CHECK(st.ok() && got == v, "ParseInt(" + f + ") = " + (st.failed() ? st.error().message() : std::to_string(got)) +
                                ", wrote " + std::to_string(v));
   }

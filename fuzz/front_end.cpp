@@ -1,21 +1,22 @@
 // The whole command-line front end run in process: selection, option
-// parsing, help, usage, error reports and completion requests, over a tree
-// shaped like the program's but built here from the framework alone, so no
-// code that ends the process is linked in.
+// parsing, help, usage, error reports and completion requests, over one tree
+// shaped like the program's, built once from the framework alone, so no code
+// that ends the process is linked in.
 //
-// A reference model written from the command-line rules (selection, the
-// option grammar, when help is shown, when the hook and the action run)
-// predicts each run, and the run must match it exactly: status, standard
-// output and standard error byte for byte, and what ran. So every run ends
-// in exactly one way with the matching status:
+// A reference model covers the option grammar alone: which command the words
+// select, and what parsing its options gives (the values, the positional
+// arguments, or the message it fails with). That is where arbitrary words
+// find what the byte-exact tests, with their chosen words, cannot. The rest
+// is checked by properties, against the texts the framework prints for plain
+// runs:
 //   help    status 0, the selected command's help on out, nothing on err, no hook, no action;
-//   result  status 0, the start-up hook once, then exactly what the command prints;
+//   result  status 0, the start-up hook once, then exactly what the action prints;
 //   error   status 1, nothing on out, one report on err: the selection error
 //           with its --help hint, or an "Error:" line and the selected
 //           command's usage, or a plain "Error:" line alone.
-// The answers of completion requests are predicted where the words are
-// plain (no "--", no option waiting for its value) and checked by their shape
-// otherwise. Two runs of the same words on fresh trees give the same outcome.
+// A completion request answers with known candidates and one directive line,
+// and reports that directive last on err. The tree keeps nothing of a run:
+// the same words give the same outcome after any other run.
 //
 // Input: the command-line words, each ended by a NUL byte (a last word may
 // lack it). The first word is the one after the program's name.
@@ -24,7 +25,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -46,24 +46,19 @@ using fuzzcheck::Escape;
 
 struct Tree {
   Command root, fetch, fail, plain, show, group, leaf;
+  cli::BuiltIns builtins;
   std::string session;
-  int hooks = 0;
+  bool force = false;
+  int64_t year = 0, day = 0, count = 0;
   std::vector<std::string> ran;  // "hook" and the actions, in order
 
   // An action that prints one line naming what it saw.
-  cli::Action Printing(const std::string& name) {
-    return [this, name](Command& c, const Args& args, cli::Io& io) -> platform::Status {
-      ran.push_back(name);
-      std::string line = name + " args=" + std::to_string(args.size());
-      for (const char* opt : {"force", "year", "day", "count"}) {
-        if (const cli::Option* o = c.FindOption(opt)) {
-          line += std::string(" ") + opt + "=" +
-                  (o->kind() == cli::OptionKind::Bool ? std::to_string(o->bool_value())
-                                                      : std::to_string(o->int_value()));
-        }
-      }
-      line += " session=" + session + "\n";
-      return io.out.Write(line);
+  cli::Action Printing(const char* name, std::string (*options)(const Tree&)) {
+    return [this, name, options](const cli::Invocation& inv, cli::Io& io) -> platform::Status {
+      ran.emplace_back(name);
+      std::string line = std::string(name) + " args=" + std::to_string(inv.args.size());
+      for (const std::string& a : inv.args) line += " [" + a + "]";
+      return io.out.Write(line + options(*this) + " session=" + session + "\n");
     };
   }
 
@@ -73,46 +68,47 @@ struct Tree {
     root.long_desc = "prog tries the front end. \nIts lines may end in blanks.\n\n";
     fetch.use = "fetch";
     fetch.short_desc = "Fetch a day's thing.";
-    fetch.action = Printing("fetch");
+    fetch.action = Printing("fetch", [](const Tree& t) {
+      return " force=" + std::to_string(t.force) + " year=" + std::to_string(t.year) +
+             " day=" + std::to_string(t.day);
+    });
     fail.use = "fail";
     fail.short_desc = "Fail with an error value";
-    fail.action = [this](Command&, const Args&, cli::Io&) -> platform::Status {
+    fail.action = [this](const cli::Invocation&, cli::Io&) -> platform::Status {
       ran.push_back("fail");
       return platform::Error("it failed");
     };
     plain.use = "plain";
     plain.short_desc = "Fail with a plain error";
     plain.failure_without_usage = true;
-    plain.action = [this](Command&, const Args&, cli::Io&) -> platform::Status {
+    plain.action = [this](const cli::Invocation&, cli::Io&) -> platform::Status {
       ran.push_back("plain");
       return platform::Error("plain failure");
     };
     show.use = "show";
     show.short_desc = "Show something";
-    show.action = Printing("show");
+    show.action = Printing("show", [](const Tree&) { return std::string(); });
     group.use = "group";
     group.short_desc = "A command with a subcommand only";
     leaf.use = "leaf";
     leaf.short_desc = "The group's one command";
-    leaf.action = Printing("leaf");
+    leaf.action = Printing("leaf", [](const Tree& t) { return " count=" + std::to_string(t.count); });
 
     // The order of the program's start-up: a command with options, the hook
-    // and the persistent option, then the other commands.
+    // and the persistent option, then the other commands, the built-in ones last.
     root.Attach(fetch);
-    fetch.local_options().AddBool("force", "f", false, "Force it.");
-    fetch.local_options().AddInt("year", "y", 2024, "The year.");
-    fetch.local_options().AddInt("day", "d", 5, "The day.");
-    root.startup_hooks.push_back([this] {
-      ++hooks;
-      ran.push_back("hook");
-    });
+    fetch.local_options().AddBool("force", "f", false, "Force it.", &force);
+    fetch.local_options().AddInt("year", "y", 2024, "The year.", &year);
+    fetch.local_options().AddInt("day", "d", 5, "The day.", &day);
+    root.startup_hooks.push_back([this](const cli::Invocation&) { ran.push_back("hook"); });
     root.persistent_options().AddText("session", "", "", "The token", &session);
     root.Attach(fail);
     root.Attach(plain);
     root.Attach(show);
     root.Attach(group);
     group.Attach(leaf);
-    leaf.local_options().AddInt("count", "c", 0, "How many.");
+    leaf.local_options().AddInt("count", "c", 0, "How many.", &count);
+    cli::AttachBuiltIns(root, builtins);
   }
 };
 
@@ -123,12 +119,14 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
+// Every run goes to the one tree, built once.
 Outcome RunWords(const Args& words) {
-  auto t = std::make_unique<Tree>();
+  static Tree tree;
+  tree.ran.clear();
   platform::StringOutput out, err;
   cli::Io io{out, err};
-  const int status = cli::Run(t->root, words, io);
-  return {status, out.text(), err.text(), t->ran};
+  const int status = cli::Run(tree.root, words, io);
+  return {status, out.text(), err.text(), tree.ran};
 }
 
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
@@ -154,7 +152,7 @@ struct CommandModel {
   std::vector<std::string> children;  // paths, in order of attachment
   std::vector<OptionModel> options;   // own options
   bool runs;                          // has an action
-  bool available;                     // offered as a suggestion
+  bool available;                     // may be suggested for an unknown word
 };
 
 const OptionModel kSession{"session", 0, Kind::Text, ""};
@@ -238,49 +236,14 @@ std::optional<std::size_t> CommandWord(const CommandModel& c, const Args& args) 
   return std::nullopt;
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& ch : out) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return out;
-}
-
-std::size_t Distance(const std::string& a, const std::string& b) {
-  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
-    }
-  }
-  return d[a.size()][b.size()];
-}
-
-std::string Suggestions(const std::string& word) {
-  std::string out;
-  const std::string w = Lower(word);
-  for (const std::string& path : At("prog").children) {
-    const CommandModel& c = At(path);
-    if (!c.available) continue;
-    const std::string n = Lower(c.name);
-    // Words far longer than any name are not close; spare the table.
-    const bool close = w.size() <= n.size() + 2 && Distance(w, n) <= 2;
-    if (close || StartsWith(n, w)) out += "\t" + c.name + "\n";
-  }
-  return out.empty() ? "" : "\n\nDid you mean this?\n" + out;
-}
-
 struct Selected {
   std::string path;
   Args args;
   std::optional<std::string> error;
-  std::string called_as;  // the word that named the command
 };
 
 Selected Select(const Args& words, bool with_request) {
-  Selected s{"prog", words, std::nullopt, "prog"};
+  Selected s{"prog", words, std::nullopt};
   for (;;) {
     const CommandModel& c = At(s.path);
     const auto at = CommandWord(c, s.args);
@@ -294,11 +257,11 @@ Selected Select(const Args& words, bool with_request) {
     }
     if (next.empty()) {
       if (s.path == "prog") {
-        s.error = "unknown command " + cli::Quote(word) + " for \"prog\"" + Suggestions(word);
+        // The suggestions that may follow are the byte-exact tests' to check.
+        s.error = "unknown command " + cli::Quote(word) + " for \"prog\"";
       }
       return s;
     }
-    s.called_as = word;
     s.args.erase(s.args.begin() + static_cast<std::ptrdiff_t>(*at));
     s.path = next;
   }
@@ -322,11 +285,11 @@ std::optional<std::string> SetValue(Parsed& p, const OptionModel& o, const std::
   std::string stored = value;
   if (o.kind == Kind::Bool) {
     bool b = false;
-    reason = cli::ParseBool(value, b);
+    reason = cli::ParseBool(value, &b);
     stored = b ? "1" : "0";
   } else if (o.kind == Kind::Int) {
     int64_t v = 0;
-    reason = cli::ParseInt(value, v);
+    reason = cli::ParseInt(value, &v);
     stored = std::to_string(v);
   }
   if (reason.failed()) {
@@ -462,17 +425,45 @@ const Texts& T() {
   return texts;
 }
 
-std::optional<std::string> PredictAnswer(const Args& request, bool descriptions);
+// What the rules say of a run: its whole outcome, or for a failed selection
+// the head of its report, or for a completion request nothing beyond its shape.
+struct Prediction {
+  enum { kExact, kSelectionError, kRequest } kind = kExact;
+  Outcome outcome;
+};
 
-// The outcome the rules give, or nullopt for a completion request, whose
-// answer on out is then predicted when it can be, and checked by its shape.
-std::optional<Outcome> Predict(const Args& words, std::optional<std::string>& answer) {
-  Outcome o;
+// The failed selection's report: the head the model gives, then suggestions
+// of available commands only, then the hint.
+void CheckSelectionError(const Outcome& got, const Outcome& head, const std::string& story) {
+  constexpr std::string_view kHint = "\nRun 'prog --help' for usage.\n";
+  CHECK(got.status == 1 && got.out.empty() && got.ran.empty() && StartsWith(got.err, head.err) &&
+            EndsWith(got.err, kHint),
+        story);
+  std::string_view rest = std::string_view(got.err).substr(head.err.size());
+  rest.remove_suffix(kHint.size());
+  if (rest.empty()) return;
+  constexpr std::string_view kAsk = "\n\nDid you mean this?\n";
+  CHECK(StartsWith(rest, kAsk) && EndsWith(rest, "\n"), story);
+  rest.remove_prefix(kAsk.size());
+  std::set<std::string> seen;
+  while (!rest.empty()) {
+    const std::size_t nl = rest.find('\n');
+    const std::string name(rest.substr(1, nl - 1));
+    const auto it = Model().find("prog " + name);
+    CHECK(rest[0] == '\t' && it != Model().end() && it->second.available && seen.insert(name).second,
+          story + ": suggested " + Escape(name));
+    rest.remove_prefix(nl + 1);
+  }
+}
+
+Prediction Predict(const Args& words) {
+  Prediction prediction;
+  Outcome& o = prediction.outcome;
   const Selected sel = Select(words, true);
   if (sel.error) {
-    o.status = 1;
-    o.err = "Error: " + *sel.error + "\nRun 'prog --help' for usage.\n";
-    return o;
+    prediction.kind = Prediction::kSelectionError;
+    o.err = "Error: " + *sel.error;
+    return prediction;
   }
   const CommandModel& c = At(sel.path);
   const auto report = [&](const std::string& message) {
@@ -480,27 +471,24 @@ std::optional<Outcome> Predict(const Args& words, std::optional<std::string>& an
     o.err = "Error: " + message + "\n" + T().usage.at(c.path) + "\n";
   };
   if (c.path == "prog __complete") {
-    if (!sel.args.empty()) {
-      o.ran = {"hook"};
-      answer = PredictAnswer(sel.args, sel.called_as != "__completeNoDesc");
-      return std::nullopt;
-    }
     o.ran = {"hook"};
-    report("requires at least 1 arg(s), only received 0");
-    return o;
+    if (!sel.args.empty()) prediction.kind = Prediction::kRequest;
+    if (sel.args.empty()) report("requires at least 1 arg(s), only received 0");
+    return prediction;
   }
   const Parsed p = Parse(c, sel.args);
   if (p.error) {
     report(*p.error);
-    return o;
+    return prediction;
   }
   if (p.values.at("help") == "1" || !c.runs) {
     o.out = T().help.at(c.path);
-    return o;
+    return prediction;
   }
   o.ran = {"hook"};
   const std::string session = " session=" + p.values.at("session") + "\n";
-  const std::string args = " args=" + std::to_string(p.positional.size());
+  std::string args = " args=" + std::to_string(p.positional.size());
+  for (const std::string& a : p.positional) args += " [" + a + "]";
   if (c.name == "fetch") {
     o.ran.push_back("fetch");
     o.out = "fetch" + args + " force=" + p.values.at("force") + " year=" + p.values.at("year") +
@@ -533,113 +521,7 @@ std::optional<Outcome> Predict(const Args& words, std::optional<std::string>& an
       o.out = T().script.at(c.name + (p.values.at("no-descriptions") == "1" ? " nodesc" : ""));
     }
   }
-  return o;
-}
-
-// --- Completion answers, for the plain cases ---------------------------------
-
-std::string OptionHelp(const std::string& option, const CommandModel& c) {
-  static const std::map<std::string, std::string> kHelps = {
-      {"force", "Force it."}, {"year", "The year."}, {"day", "The day."}, {"count", "How many."},
-      {"session", "The token"}, {"no-descriptions", "disable completion descriptions"}};
-  return option == "help" ? "help for " + c.name : kHelps.at(option);
-}
-
-std::string ShortDescription(const CommandModel& c) {
-  static const std::map<std::string, std::string> kDescs = {
-      {"prog fetch", "Fetch a day's thing."},
-      {"prog fail", "Fail with an error value"},
-      {"prog plain", "Fail with a plain error"},
-      {"prog show", "Show something"},
-      {"prog group", "A command with a subcommand only"},
-      {"prog group leaf", "The group's one command"},
-      {"prog help", "Help about any command"},
-      {"prog completion", "Generate the autocompletion script for the specified shell"}};
-  const auto it = kDescs.find(c.path);
-  return it != kDescs.end() ? it->second : "Generate the autocompletion script for " + c.name;
-}
-
-// "name\tdescription" of the subcommands offered under c whose names begin with prefix.
-std::vector<std::string> SubcommandLines(const CommandModel& c, const std::string& prefix, bool* offers) {
-  std::vector<std::string> names;
-  for (const std::string& child : c.children) {
-    const CommandModel& k = At(child);
-    if (!k.available && k.name != "help") continue;
-    *offers = true;
-    if (StartsWith(k.name, prefix)) names.push_back(child);
-  }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return At(a).name < At(b).name;
-  });
-  std::vector<std::string> out;
-  for (const auto& n : names) out.push_back(At(n).name + "\t" + ShortDescription(At(n)));
-  return out;
-}
-
-bool LooksLikeOption(const std::string& a) {
-  return a.size() >= 2 && a[0] == '-' && (a[1] != '-' || a.size() >= 3);
-}
-
-// The answer on out to a request with these words, when the words are plain
-// enough to say: no "--", no option left waiting for its value, no "=" in
-// the word being completed.
-std::optional<std::string> PredictAnswer(const Args& request, bool descriptions) {
-  const std::string& word = request.back();
-  const Args before(request.begin(), request.end() - 1);
-  const auto answer = [&](std::vector<std::string> lines, int directive) {
-    std::string out;
-    for (const auto& l : lines) out += (descriptions ? l : l.substr(0, l.find('\t'))) + "\n";
-    return out + ":" + std::to_string(directive) + "\n";
-  };
-  const Selected sel = Select(before, true);
-  if (sel.error) return answer({}, 0);
-  const CommandModel& c = At(sel.path);
-  if (c.path == "prog __complete") return std::nullopt;
-  if (!sel.args.empty() && LooksLikeOption(sel.args.back())) return std::nullopt;
-  if (!word.empty() && word[0] == '-' && word.find('=') != std::string::npos) return std::nullopt;
-  const Parsed p = Parse(c, sel.args);
-  if (p.error) return answer({}, 0);
-  if (p.given.count("help")) return answer({}, 4);
-  if (p.terminated) return std::nullopt;
-  if (!word.empty() && word[0] == '-') {
-    // Inherited options first, then the command's own, each in name order.
-    std::vector<OptionModel> inherited, local = c.options;
-    local.push_back(kHelp);
-    (c.path == "prog" ? local : inherited).push_back(kSession);
-    const auto by_name = [](const OptionModel& a, const OptionModel& b) { return a.name < b.name; };
-    std::sort(local.begin(), local.end(), by_name);
-    std::vector<std::string> lines;
-    for (const auto* set : {&inherited, &local}) {
-      for (const OptionModel& o : *set) {
-        if (p.given.count(o.name)) continue;
-        if (StartsWith("--" + o.name, word)) lines.push_back("--" + o.name + "\t" + OptionHelp(o.name, c));
-        if (o.shorthand && StartsWith(std::string("-") + o.shorthand, word)) {
-          lines.push_back(std::string("-") + o.shorthand + "\t" + OptionHelp(o.name, c));
-        }
-      }
-    }
-    return answer(lines, 4);
-  }
-  std::vector<std::string> lines;
-  int directive = 0;
-  bool own_given = false;
-  for (const auto& o : Known(c, true)) own_given |= p.given.count(o.name) && !(o.name == "session");
-  if (p.positional.empty() && !own_given) {
-    bool offers = false;
-    lines = SubcommandLines(c, word, &offers);
-    if (offers) directive = 4;
-  }
-  if (c.name == "help") {
-    directive = 4;
-    const Selected topic = Select(p.positional, true);
-    if (!topic.error) {
-      bool offers = false;
-      for (auto& l : SubcommandLines(At(topic.path), word, &offers)) lines.push_back(l);
-    }
-  } else if (StartsWith(c.path, "prog completion")) {
-    directive = 4;
-  }
-  return answer(lines, directive);
+  return prediction;
 }
 
 void CheckCompletionAnswer(const Outcome& o, const std::string& story) {
@@ -699,14 +581,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& w : words) story += " [" + Escape(w) + "]";
 
   const Outcome got = RunWords(words);
-  std::optional<std::string> answer;
-  const std::optional<Outcome> want = Predict(words, answer);
-  if (want) {
-    CHECK(got == *want, story + "\n got  " + Show(got) + "\n want " + Show(*want));
-  } else {
-    CheckCompletionAnswer(got, story + "\n got " + Show(got));
-    if (answer) CHECK(got.out == *answer, story + "\n got  " + Show(got) + "\n want out " + Escape(*answer));
+  const Prediction want = Predict(words);
+  switch (want.kind) {
+    case Prediction::kExact:
+      CHECK(got == want.outcome, story + "\n got  " + Show(got) + "\n want " + Show(want.outcome));
+      break;
+    case Prediction::kSelectionError:
+      CheckSelectionError(got, want.outcome, story + "\n got " + Show(got));
+      break;
+    case Prediction::kRequest:
+      CheckCompletionAnswer(got, story + "\n got " + Show(got));
+      break;
   }
-  CHECK(RunWords(words) == got, story + ": a second run differs");
+  // The words of the input before, then these again: no run leaves anything behind.
+  static Args previous;
+  (void)RunWords(previous);
+  CHECK(RunWords(words) == got, story + ": a run after another differs");
+  previous = words;
   return 0;
 }

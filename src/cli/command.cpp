@@ -8,75 +8,66 @@
 namespace cli {
 namespace {
 
-void SortByName(std::vector<Option*>& options) {
-  std::stable_sort(options.begin(), options.end(),
-                   [](const Option* a, const Option* b) { return a->name() < b->name(); });
+void AddByName(std::vector<const Option*>* out, const Option& o) {
+  const bool listed = std::any_of(out->begin(), out->end(),
+                                  [&](const Option* l) { return l->name() == o.name(); });
+  if (!listed) out->push_back(&o);
 }
 
-bool Contains(const std::vector<Option*>& options, std::string_view name) {
-  return std::any_of(options.begin(), options.end(),
-                     [&](const Option* o) { return o->name() == name; });
+// Own options, the help option, then the persistent ones of cmd and its
+// ancestors, nearest first: the first that matches.
+template <typename Match>
+const Option* Lookup(const Command& cmd, const Option* help, Match match) {
+  const auto in = [&](const OptionSet& set) -> const Option* {
+    for (const Option& o : set.all()) {
+      if (match(o)) return &o;
+    }
+    return nullptr;
+  };
+  if (const Option* o = in(cmd.local_options())) return o;
+  if (help && match(*help)) return help;
+  for (const Command* c = &cmd; c; c = c->parent()) {
+    if (const Option* o = in(c->persistent_options())) return o;
+  }
+  return nullptr;
+}
+
+void SortByName(std::vector<const Option*>* options) {
+  std::stable_sort(options->begin(), options->end(),
+                   [](const Option* a, const Option* b) { return a->name() < b->name(); });
 }
 
 }  // namespace
 
-std::string Command::Name() const {
-  auto blank = use.find(' ');
-  return blank == std::string::npos ? use : use.substr(0, blank);
+std::string Command::Path() const {
+  if (!parent_) return std::string(Name());
+  return parent_->Path() + " " + std::string(Name());
 }
 
-std::string Command::Path() const {
-  if (!parent_) return Name();
-  return parent_->Path() + " " + Name();
+std::string Command::LongDescription() const {
+  return FillTemplate(long_desc, {{"@PROGRAM@", Root().Name()}});
 }
 
 bool Command::HasAlias(std::string_view name) const {
   return std::find(aliases.begin(), aliases.end(), name) != aliases.end();
 }
 
-Command& Command::Root() {
-  Command* c = this;
+const Command& Command::Root() const {
+  const Command* c = this;
   while (c->parent_) c = c->parent_;
   return *c;
 }
 
-std::vector<Command*> Command::SortedChildren() const {
-  std::vector<Command*> out = children_;
+std::vector<const Command*> Command::SortedChildren() const {
+  std::vector<const Command*> out = children_;
   std::stable_sort(out.begin(), out.end(),
                    [](const Command* a, const Command* b) { return a->Name() < b->Name(); });
   return out;
 }
 
 void Command::Attach(Command& child) {
-  if (std::find(children_.begin(), children_.end(), &child) != children_.end()) return;
   child.parent_ = this;
   children_.push_back(&child);
-  RecomputeNameWidth();
-}
-
-void Command::Detach(Command& child) {
-  auto it = std::find(children_.begin(), children_.end(), &child);
-  if (it == children_.end()) return;
-  children_.erase(it);
-  child.parent_ = nullptr;
-  RecomputeNameWidth();
-}
-
-Command& Command::Adopt(std::unique_ptr<Command> child) {
-  owned_.push_back(std::move(child));
-  return *owned_.back();
-}
-
-Command* Command::Adopted(std::string_view name) const {
-  for (const auto& c : owned_) {
-    if (c->Name() == name) return c.get();
-  }
-  return nullptr;
-}
-
-void Command::RecomputeNameWidth() {
-  name_width_ = kMinNameWidth;
-  for (const Command* c : children_) name_width_ = std::max(name_width_, c->Name().size());
 }
 
 bool Command::IsAvailable() const {
@@ -90,60 +81,82 @@ bool Command::HasAvailableSubcommands() const {
                      [](const Command* c) { return c->IsAvailable(); });
 }
 
-Option* Command::FindOption(std::string_view name) const {
-  if (Option* o = local_.Find(name)) return o;
-  for (const Command* c = this; c; c = c->parent_) {
-    if (Option* o = c->persistent_.Find(name)) return o;
-  }
-  return nullptr;
+std::size_t Command::NameWidth() const {
+  std::size_t width = 11;
+  for (const Command* c : children_) width = std::max(width, c->Name().size());
+  return width;
 }
 
-Option* Command::FindShorthand(std::string_view letter) const {
-  if (Option* o = local_.FindShorthand(letter)) return o;
-  for (const Command* c = this; c; c = c->parent_) {
-    if (Option* o = c->persistent_.FindShorthand(letter)) return o;
-  }
-  return nullptr;
+const Option* Command::FindOption(std::string_view name, const Option* help) const {
+  return Lookup(*this, help, [&](const Option& o) { return o.name() == name; });
 }
 
-std::vector<Option*> Command::LocalListing() const {
-  std::vector<Option*> out;
-  for (Option* o : local_.All()) {
-    if (!Contains(out, o->name())) out.push_back(o);
-  }
-  for (Option* o : persistent_.All()) {
-    if (!Contains(out, o->name())) out.push_back(o);
-  }
-  SortByName(out);
+const Option* Command::FindShorthand(std::string_view letter, const Option* help) const {
+  return Lookup(*this, help, [&](const Option& o) { return !letter.empty() && o.shorthand() == letter; });
+}
+
+std::vector<const Option*> Command::LocalListing(const Option* help) const {
+  std::vector<const Option*> out;
+  for (const Option& o : local_.all()) AddByName(&out, o);
+  if (help) AddByName(&out, *help);
+  for (const Option& o : persistent_.all()) AddByName(&out, o);
+  SortByName(&out);
   return out;
 }
 
-std::vector<Option*> Command::InheritedListing() const {
-  const std::vector<Option*> local = LocalListing();
-  std::vector<Option*> out;
+std::vector<const Option*> Command::InheritedListing(const Option* help) const {
+  std::vector<const Option*> out = LocalListing(help);
+  const std::size_t local = out.size();
   for (const Command* c = parent_; c; c = c->parent_) {
-    for (Option* o : c->persistent_.All()) {
-      if (!Contains(local, o->name()) && !Contains(out, o->name())) out.push_back(o);
+    for (const Option& o : c->persistent_.all()) AddByName(&out, o);
+  }
+  out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(local));
+  SortByName(&out);
+  return out;
+}
+
+HelpOption::HelpOption(const Command& cmd)
+    : text_("help for " + (cmd.Name().empty() ? std::string("this command") : std::string(cmd.Name()))),
+      option_("help", "h", text_, &wanted_, "false") {}
+
+bool Invocation::Given(const Option& option) const {
+  return std::find(given.begin(), given.end(), &option) != given.end();
+}
+
+void Invocation::MakeHelpOption() {
+  if (!command->FindOption("help", nullptr)) help_.emplace(*command);
+}
+
+std::string FillTemplate(std::string_view text, std::initializer_list<Fill> fills) {
+  std::string out;
+  out.reserve(text.size() + 256);
+  for (size_t at; (at = text.find('@')) != std::string_view::npos;) {
+    out.append(text.substr(0, at));
+    text.remove_prefix(at);
+    const Fill* fill = std::find_if(fills.begin(), fills.end(),
+                                    [&](const Fill& f) { return text.starts_with(f.placeholder); });
+    if (fill == fills.end()) {
+      out += '@';
+      text.remove_prefix(1);
+    } else {
+      out.append(fill->value);
+      text.remove_prefix(fill->placeholder.size());
     }
   }
-  SortByName(out);
-  return out;
+  return out.append(text);
 }
 
-bool Command::HasOptions() const {
-  return !LocalListing().empty() || !InheritedListing().empty();
-}
-
-platform::Status NoArgs(const Command& cmd, const Args& args) {
-  if (args.empty()) return {};
-  return platform::Error("unknown command " + Quote(args[0]) + " for " + Quote(cmd.Path()));
+platform::Status NoArgs(const Invocation& inv) {
+  if (inv.args.empty()) return {};
+  return platform::Error("unknown command " + Quote(inv.args[0]) + " for " +
+                         Quote(inv.command->Path()));
 }
 
 ArgRule MinimumArgs(std::size_t n) {
-  return [n](const Command&, const Args& args) -> platform::Status {
-    if (args.size() >= n) return {};
+  return [n](const Invocation& inv) -> platform::Status {
+    if (inv.args.size() >= n) return {};
     return platform::Error("requires at least " + std::to_string(n) + " arg(s), only received " +
-                           std::to_string(args.size()));
+                           std::to_string(inv.args.size()));
   };
 }
 

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <functional>
-#include <memory>
+#include <initializer_list>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,7 @@
 namespace cli {
 
 class Command;
+class Invocation;
 
 using Args = std::vector<std::string>;
 
@@ -23,30 +26,35 @@ struct Io {
   platform::Output& err;
 };
 
-// An action runs the selected command with its positional arguments.
-using Action = std::function<platform::Status(Command& cmd, const Args& args, Io& io)>;
+// An action runs the selected command; its positional arguments are inv.args.
+using Action = std::function<platform::Status(const Invocation& inv, Io& io)>;
 // An argument rule checks the positional arguments after the start-up hooks ran.
-using ArgRule = std::function<platform::Status(const Command& cmd, const Args& args)>;
+using ArgRule = std::function<platform::Status(const Invocation& inv)>;
 // A completion function offers "candidate\tdescription" lines for the
 // command's positional arguments and sets the directive.
-using ArgCompleter =
-    std::function<std::vector<std::string>(Command& cmd, const Args& args,
-                                           std::string_view to_complete, int& directive)>;
-using Hook = std::function<void()>;
+using ArgCompleter = std::function<std::vector<std::string>(
+    const Invocation& inv, std::string_view to_complete, int* directive)>;
+using Hook = std::function<void(const Invocation& inv)>;
 
-// Command is one node of the command tree: its texts, marks, options and subcommands.
+// Command is one node of the command tree: its texts, marks, options and
+// subcommands. The tree is built before the first word is read and stays as
+// it is; what a run finds out lives in its Invocation. Texts are not copied.
 class Command {
  public:
-  std::string use;  // first word is the name
-  std::string short_desc;
-  std::string long_desc;
-  std::vector<std::string> aliases;
-  Action action;           // empty: the command only shows its help
-  ArgRule arg_rule;        // empty: no rule
+  std::string_view use;  // first word is the name
+  std::string_view short_desc;
+  // "@PROGRAM@" in it stands for the root's name (see LongDescription).
+  std::string_view long_desc;
+  std::span<const std::string_view> aliases;
+  Action action;               // empty: the command only shows its help
+  ArgRule arg_rule;            // empty: no rule
   ArgCompleter complete_args;  // empty: no argument candidates
   bool hidden = false;
   bool no_options_in_use_line = false;
   bool no_option_parsing = false;
+  // Found only by the selection of the run's own words, and so only in a run
+  // that calls it: the completion request command.
+  bool only_when_called = false;
   // A failed action is reported by its "Error:" line alone, without the usage
   // block: for commands whose one failure is a result that cannot be written.
   bool failure_without_usage = false;
@@ -54,62 +62,107 @@ class Command {
   // The root's start-up hooks, run once per run before the action.
   std::vector<Hook> startup_hooks;
   // The built-in help command attached to this command, if any.
-  Command* help_command = nullptr;
-  // The name under which the command was selected in this run (a name or an alias).
-  std::string called_as;
+  const Command* help_command = nullptr;
 
   OptionSet& local_options() { return local_; }
   OptionSet& persistent_options() { return persistent_; }
   const OptionSet& local_options() const { return local_; }
   const OptionSet& persistent_options() const { return persistent_; }
 
-  std::string Name() const;
+  std::string_view Name() const { return use.substr(0, use.find(' ')); }
   // "yulegrab", "yulegrab getinput", ...
   std::string Path() const;
+  std::string LongDescription() const;
   bool HasAlias(std::string_view name) const;
-  Command* parent() const { return parent_; }
-  Command& Root();
-  const std::vector<Command*>& children() const { return children_; }
+  const Command* parent() const { return parent_; }
+  const Command& Root() const;
+  const std::vector<const Command*>& children() const { return children_; }
   // Children in ascending byte order of name.
-  std::vector<Command*> SortedChildren() const;
+  std::vector<const Command*> SortedChildren() const;
 
+  // Only while the tree is built.
   void Attach(Command& child);
-  void Detach(Command& child);
-  // Keeps a command made at run time (the built-in ones) alive as long as this one.
-  Command& Adopt(std::unique_ptr<Command> child);
-  // The adopted command of that name, if any.
-  Command* Adopted(std::string_view name) const;
 
   // Not hidden, not the parent's help command, and runnable or with an available subcommand.
   bool IsAvailable() const;
   bool HasAvailableSubcommands() const;
   // Name column width for listing the subcommands: the longest name, at least 11.
-  std::size_t NameWidth() const { return name_width_; }
+  std::size_t NameWidth() const;
 
-  // Looks an option up as parsing sees it: own options, then the command's and
-  // its ancestors' persistent ones, nearest first.
-  Option* FindOption(std::string_view name) const;
-  Option* FindShorthand(std::string_view letter) const;
+  // The lookups below take the help option of the run, or null where the
+  // command has none (during the selection, or for a command not selected).
+
+  // Looks an option up as parsing sees it: own options, the help option, then
+  // the command's and its ancestors' persistent ones, nearest first.
+  const Option* FindOption(std::string_view name, const Option* help) const;
+  const Option* FindShorthand(std::string_view letter, const Option* help) const;
   // Options listed under "Flags:" and "Global Flags:", each in byte order of long name.
-  std::vector<Option*> LocalListing() const;
-  std::vector<Option*> InheritedListing() const;
-  // Whether the command has any option, own or inherited.
-  bool HasOptions() const;
+  std::vector<const Option*> LocalListing(const Option* help) const;
+  std::vector<const Option*> InheritedListing(const Option* help) const;
 
  private:
-  void RecomputeNameWidth();
-
   OptionSet local_;
   OptionSet persistent_;
-  Command* parent_ = nullptr;
-  std::vector<Command*> children_;
-  std::vector<std::unique_ptr<Command>> owned_;
-  std::size_t name_width_ = kMinNameWidth;
-  static constexpr std::size_t kMinNameWidth = 11;
+  const Command* parent_ = nullptr;
+  std::vector<const Command*> children_;
 };
 
+// The help option of one command, "-h, --help": made for the command that a
+// run selects, never kept on the record.
+class HelpOption {
+ public:
+  explicit HelpOption(const Command& cmd);
+  HelpOption(const HelpOption&) = delete;
+  HelpOption& operator=(const HelpOption&) = delete;
+
+  const Option& option() const { return option_; }
+  bool wanted() const { return wanted_; }
+
+ private:
+  bool wanted_ = false;
+  std::string text_;  // "help for <name>"
+  Option option_;
+};
+
+// Invocation is one run of the tree: the selected command, the name it was
+// called by, the options given and the positional arguments.
+class Invocation {
+ public:
+  Invocation() = default;
+  Invocation(const Invocation&) = delete;
+  Invocation& operator=(const Invocation&) = delete;
+
+  const Command* command = nullptr;  // where the selection ended
+  std::string called_by;             // the word that named it (a name or an alias)
+  // The words without the command words; once parsed, the positional arguments.
+  Args args;
+  std::vector<const Option*> given;  // in the order given, repeats included
+  bool after_terminator = false;     // "--" stood among the arguments
+
+  // The command's help option, once a command is selected (none when the
+  // command has its own "help").
+  const Option* help_option() const { return help_ ? &help_->option() : nullptr; }
+  bool help_wanted() const { return help_ && help_->wanted(); }
+  bool Given(const Option& option) const;
+
+  // Makes the help option of command, unless it has an option named "help".
+  void MakeHelpOption();
+
+ private:
+  std::optional<HelpOption> help_;
+};
+
+struct Fill {
+  std::string_view placeholder;
+  std::string_view value;
+};
+
+// Fills every placeholder of text in one pass, so that a value which itself
+// looks like a placeholder is never filled again.
+std::string FillTemplate(std::string_view text, std::initializer_list<Fill> fills);
+
 // Refuses every positional argument: "unknown command %q for %q".
-platform::Status NoArgs(const Command& cmd, const Args& args);
+platform::Status NoArgs(const Invocation& inv);
 
 // Wants at least n positional arguments.
 ArgRule MinimumArgs(std::size_t n);

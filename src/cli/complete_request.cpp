@@ -1,13 +1,11 @@
 #include "cli/complete_request.h"
 
 #include <cstdlib>
-#include <memory>
-#include <optional>
+#include <iterator>
 #include <string>
 
 #include "cli/complete.h"
 #include "cli/convert.h"
-#include "cli/select.h"
 #include "cli/unicode.h"
 #include "platform/ascii.h"
 #include "platform/file_system.h"
@@ -18,24 +16,39 @@ namespace {
 // The descriptions variable: "<NAME>_COMPLETION_DESCRIPTIONS" with every
 // character outside [A-Z0-9_] replaced by "_".
 std::string DescriptionsVariable(std::string_view prefix) {
-  std::string v;
-  for (char c : platform::AsciiUpper(prefix) + "_COMPLETION_DESCRIPTIONS") {
-    v += platform::IsAsciiWordChar(c) ? c : '_';
+  std::string v = platform::AsciiUpper(prefix);
+  for (char& c : v) {
+    if (!platform::IsAsciiWordChar(c)) c = '_';
   }
-  return v;
+  return v += "_COMPLETION_DESCRIPTIONS";
 }
 
 // The fixed prefix read when the program's own variable is empty.
 constexpr std::string_view kSharedDescriptionsPrefix = "CLI";
 
-bool DescriptionsWanted(const Command& self) {
-  if (self.called_as == kRequestNoDescName) return false;
-  const Command& root = const_cast<Command&>(self).Root();
+bool DescriptionsWanted(const Invocation& inv) {
+  if (inv.called_by == kRequestNoDescName) return false;
+  const Command& root = inv.command->Root();
   const char* value = std::getenv(DescriptionsVariable(root.Name()).c_str());
   if (!value || !*value) value = std::getenv(DescriptionsVariable(kSharedDescriptionsPrefix).c_str());
   bool on = true;
-  const bool is_truth_value = value && ParseBool(value, on).ok();
+  const bool is_truth_value = value && ParseBool(value, &on).ok();
   return is_truth_value ? on : true;
+}
+
+// The names of the set bits joined by ", ", or "default" when none is set.
+std::string DirectiveNames(int directive) {
+  // Bit i of the directive, from bit 0, is named kNames[i].
+  static constexpr std::string_view kNames[] = {
+      "error", "no-space", "no-file-completion", "filter-file-extensions", "filter-directories",
+      "keep-order"};
+  std::string out;
+  for (std::size_t i = 0; i < std::size(kNames); ++i) {
+    if (!(directive & (1 << i))) continue;
+    if (!out.empty()) out += ", ";
+    out += kNames[i];
+  }
+  return out.empty() ? "default" : out;
 }
 
 // Debug lines go to stderr and, when BASH_COMP_DEBUG_FILE names a file, are
@@ -49,13 +62,14 @@ void Debug(Io& io, const std::string& message) {
   (void)io.err.Write(line);
 }
 
-platform::Status AnswerRequest(Command& self, const Args& words, Io& io) {
-  Command& root = self.Root();
-  CompletionAnswer a = Complete(root, words);
-  if (a.error) Debug(io, "[Error] " + *a.error + "\n");
-  const bool descriptions = DescriptionsWanted(self);
+platform::Status AnswerRequest(const Invocation& inv, Io& io) {
+  CompletionAnswer a;
+  if (platform::Status s = Complete(inv.command->Root(), inv.args, &a); s.failed()) {
+    Debug(io, "[Error] " + s.error().message() + "\n");
+  }
+  const bool descriptions = DescriptionsWanted(inv);
   std::string out;
-  for (std::string line : a.candidates) {
+  for (std::string_view line : a.candidates) {
     if (!descriptions) line = line.substr(0, line.find('\t'));
     line = line.substr(0, line.find('\n'));
     out += TrimSpace(line);
@@ -71,26 +85,21 @@ platform::Status AnswerRequest(Command& self, const Args& words, Io& io) {
 
 }  // namespace
 
-void AttachCompletionRequestCommand(Command& root, const Args& words) {
-  Command* request = root.Adopted(kRequestName);
-  if (!request) {
-    auto c = std::make_unique<Command>();
-    c->use = std::string(kRequestName) + " [command-line]";
-    c->aliases = {kRequestNoDescName};
-    c->short_desc = "Request shell completion choices for the specified command-line";
-    c->long_desc = std::string(kRequestName) +
-                   " is a special command that is used by the shell completion logic\n"
-                   "to request completion choices for the specified command-line.";
-    c->hidden = true;
-    c->no_options_in_use_line = true;
-    c->no_option_parsing = true;
-    c->arg_rule = MinimumArgs(1);
-    c->action = AnswerRequest;
-    request = &root.Adopt(std::move(c));
-  }
-  root.Attach(*request);
-  Selection sel = Select(root, words);
-  if (sel.error || sel.command != request) root.Detach(*request);
+void AttachCompletionRequestCommand(Command& root, Command& request) {
+  static constexpr std::string_view kAliases[] = {kRequestNoDescName};
+  request.use = "__complete [command-line]";
+  request.aliases = kAliases;
+  request.short_desc = "Request shell completion choices for the specified command-line";
+  request.long_desc =
+      "__complete is a special command that is used by the shell completion logic\n"
+      "to request completion choices for the specified command-line.";
+  request.hidden = true;
+  request.only_when_called = true;
+  request.no_options_in_use_line = true;
+  request.no_option_parsing = true;
+  request.arg_rule = MinimumArgs(1);
+  request.action = AnswerRequest;
+  root.Attach(request);
 }
 
 }  // namespace cli

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <string_view>
+
 #include "cli/command.h"
 
 namespace cli {
 
-inline constexpr const char* kRequestName = "__complete";
-inline constexpr const char* kRequestNoDescName = "__completeNoDesc";
+inline constexpr std::string_view kRequestName = "__complete";
+inline constexpr std::string_view kRequestNoDescName = "__completeNoDesc";
 
-// Attaches the hidden completion request command for this run, and takes it
-// away again unless words select it, so that it never shows otherwise.
-void AttachCompletionRequestCommand(Command& root, const Args& words);
+// Makes request the hidden completion request command and attaches it to
+// root. It is found only in a run that calls it, so it never shows otherwise.
+void AttachCompletionRequestCommand(Command& root, Command& request);
 
 }  // namespace cli

@@ -1,9 +1,8 @@
 #include "cli/completion_command.h"
 
-#include <algorithm>
-#include <initializer_list>
-#include <memory>
+#include <iterator>
 #include <string>
+#include <type_traits>
 
 #include "cli/complete.h"
 #include "cli/complete_request.h"
@@ -32,46 +31,21 @@ std::string Identifier(std::string_view program) {
   return ident;
 }
 
-std::vector<std::string> NoCandidates(Command&, const Args&, std::string_view, int& directive) {
-  directive = kDirectiveNoFileComp;
+std::vector<std::string> NoCandidates(const Invocation&, std::string_view, int* directive) {
+  *directive = kDirectiveNoFileComp;
   return {};
 }
 
-struct Fill {
-  std::string_view placeholder;
-  std::string_view value;
-};
-
-// Fills every placeholder of text in one pass, so that a value which itself
-// looks like a placeholder is never filled again.
-std::string FillTemplate(std::string_view text, std::initializer_list<Fill> fills) {
-  std::string out;
-  out.reserve(text.size() + 256);
-  for (size_t at; (at = text.find('@')) != std::string_view::npos;) {
-    out.append(text.substr(0, at));
-    text.remove_prefix(at);
-    const Fill* fill = std::find_if(fills.begin(), fills.end(),
-                                    [&](const Fill& f) { return text.starts_with(f.placeholder); });
-    if (fill == fills.end()) {
-      out += '@';
-      text.remove_prefix(1);
-    } else {
-      out.append(fill->value);
-      text.remove_prefix(fill->placeholder.size());
-    }
-  }
-  return out.append(text);
-}
-
 struct ShellEntry {
-  const char* name;
+  std::string_view name;
+  std::string_view short_desc;
   Shell shell;
   bool no_options_in_use_line;
-  const char* long_desc;
+  std::string_view long_desc;
 };
 
 constexpr ShellEntry kShells[] = {
-    {"bash", Shell::Bash, true,
+    {"bash", "Generate the autocompletion script for bash", Shell::Bash, true,
      "Generate the autocompletion script for the bash shell.\n\n"
      "This script depends on the 'bash-completion' package.\n"
      "If it is not installed already, you can install it via your OS's package manager.\n\n"
@@ -83,7 +57,7 @@ constexpr ShellEntry kShells[] = {
      "#### macOS:\n\n"
      "\t@PROGRAM@ completion bash > $(brew --prefix)/etc/bash_completion.d/@PROGRAM@\n\n"
      "You will need to start a new shell for this setup to take effect.\n"},
-    {"zsh", Shell::Zsh, false,
+    {"zsh", "Generate the autocompletion script for zsh", Shell::Zsh, false,
      "Generate the autocompletion script for the zsh shell.\n\n"
      "If shell completion is not already enabled in your environment you will need\n"
      "to enable it.  You can execute the following once:\n\n"
@@ -96,14 +70,14 @@ constexpr ShellEntry kShells[] = {
      "#### macOS:\n\n"
      "\t@PROGRAM@ completion zsh > $(brew --prefix)/share/zsh/site-functions/_@PROGRAM@\n\n"
      "You will need to start a new shell for this setup to take effect.\n"},
-    {"fish", Shell::Fish, false,
+    {"fish", "Generate the autocompletion script for fish", Shell::Fish, false,
      "Generate the autocompletion script for the fish shell.\n\n"
      "To load completions in your current shell session:\n\n"
      "\t@PROGRAM@ completion fish | source\n\n"
      "To load completions for every new session, execute once:\n\n"
      "\t@PROGRAM@ completion fish > ~/.config/fish/completions/@PROGRAM@.fish\n\n"
      "You will need to start a new shell for this setup to take effect.\n"},
-    {"powershell", Shell::PowerShell, false,
+    {"powershell", "Generate the autocompletion script for powershell", Shell::PowerShell, false,
      "Generate the autocompletion script for powershell.\n\n"
      "To load completions in your current shell session:\n\n"
      "\t@PROGRAM@ completion powershell | Out-String | Invoke-Expression\n\n"
@@ -111,21 +85,19 @@ constexpr ShellEntry kShells[] = {
      "to your powershell profile.\n"},
 };
 
-Command& MakeShellCommand(Command& root, const ShellEntry& entry) {
-  auto c = std::make_unique<Command>();
-  c->use = entry.name;
-  c->short_desc = std::string("Generate the autocompletion script for ") + entry.name;
-  c->long_desc = FillTemplate(entry.long_desc, {{"@PROGRAM@", root.Name()}});
-  c->no_options_in_use_line = entry.no_options_in_use_line;
-  c->arg_rule = NoArgs;
-  c->complete_args = NoCandidates;
-  c->local_options().AddBool("no-descriptions", "", false, "disable completion descriptions");
-  const Shell shell = entry.shell;
-  c->action = [shell](Command& self, const Args&, Io& io) -> platform::Status {
-    const bool descriptions = !self.FindOption("no-descriptions")->bool_value();
-    return io.out.Write(ComposeCompletionScript(shell, self.Root().Name(), descriptions));
+void MakeShellCommand(const ShellEntry& entry, Command& c, bool* no_descriptions) {
+  c.use = entry.name;
+  c.short_desc = entry.short_desc;
+  c.long_desc = entry.long_desc;
+  c.no_options_in_use_line = entry.no_options_in_use_line;
+  c.arg_rule = NoArgs;
+  c.complete_args = NoCandidates;
+  c.local_options().AddBool("no-descriptions", "", false, "disable completion descriptions",
+                            no_descriptions);
+  c.action = [&entry, no_descriptions](const Invocation& inv, Io& io) -> platform::Status {
+    return io.out.Write(
+        ComposeCompletionScript(entry.shell, inv.command->Root().Name(), !*no_descriptions));
   };
-  return root.Adopt(std::move(c));
 }
 
 }  // namespace
@@ -138,23 +110,25 @@ std::string ComposeCompletionScript(Shell shell, std::string_view program, bool 
                        {"@REQUEST@", descriptions ? kRequestName : kRequestNoDescName}});
 }
 
-void AttachCompletionCommand(Command& root) {
+void AttachCompletionCommand(Command& root, CompletionCommands& commands) {
   if (root.children().empty()) return;
   for (const Command* c : root.children()) {
     if (c->Name() == "completion" || c->HasAlias("completion")) return;
   }
-  auto completion = std::make_unique<Command>();
-  completion->use = "completion";
-  completion->short_desc = "Generate the autocompletion script for the specified shell";
-  completion->long_desc = FillTemplate(
+  Command& completion = commands.completion;
+  completion.use = "completion";
+  completion.short_desc = "Generate the autocompletion script for the specified shell";
+  completion.long_desc =
       "Generate the autocompletion script for @PROGRAM@ for the specified shell.\n"
-      "See each sub-command's help for details on how to use the generated script.\n",
-      {{"@PROGRAM@", root.Name()}});
-  completion->arg_rule = NoArgs;
-  completion->complete_args = NoCandidates;
-  Command& attached = root.Adopt(std::move(completion));
-  for (const ShellEntry& entry : kShells) attached.Attach(MakeShellCommand(root, entry));
-  root.Attach(attached);
+      "See each sub-command's help for details on how to use the generated script.\n";
+  completion.arg_rule = NoArgs;
+  completion.complete_args = NoCandidates;
+  static_assert(std::size(kShells) == std::extent_v<decltype(commands.shells)>);
+  for (std::size_t i = 0; i < std::size(kShells); ++i) {
+    MakeShellCommand(kShells[i], commands.shells[i], &commands.no_descriptions);
+    completion.Attach(commands.shells[i]);
+  }
+  root.Attach(completion);
 }
 
 }  // namespace cli

@@ -17,8 +17,15 @@ enum class Shell { Bash, Zsh, Fish, PowerShell };
 // when descriptions are not wanted.
 std::string ComposeCompletionScript(Shell shell, std::string_view program, bool descriptions);
 
-// Attaches "completion" with one subcommand per shell, each writing its script,
-// unless root has no subcommands or already has a "completion".
-void AttachCompletionCommand(Command& root);
+// The "completion" command and its commands, one per shell.
+struct CompletionCommands {
+  Command completion;
+  Command shells[4];
+  bool no_descriptions = false;  // the shells' --no-descriptions
+};
+
+// Makes and attaches "completion" with one subcommand per shell, each writing
+// its script, unless root has no subcommands or already has a "completion".
+void AttachCompletionCommand(Command& root, CompletionCommands& commands);
 
 }  // namespace cli

@@ -100,23 +100,23 @@ UintResult ParseUnsigned(std::string_view s, uint64_t& out) {
 
 }  // namespace
 
-platform::Status ParseBool(std::string_view text, bool& out) {
+platform::Status ParseBool(std::string_view text, bool* out) {
   for (std::string_view t : {"1", "t", "T", "TRUE", "true", "True"}) {
     if (text == t) {
-      out = true;
+      *out = true;
       return {};
     }
   }
   for (std::string_view f : {"0", "f", "F", "FALSE", "false", "False"}) {
     if (text == f) {
-      out = false;
+      *out = false;
       return {};
     }
   }
   return Reason("ParseBool", text, "invalid syntax");
 }
 
-platform::Status ParseInt(std::string_view text, int64_t& out) {
+platform::Status ParseInt(std::string_view text, int64_t* out) {
   constexpr std::string_view kFunc = "ParseInt";
   if (text.empty()) return Reason(kFunc, text, "invalid syntax");
   std::string_view s = text;
@@ -135,7 +135,7 @@ platform::Status ParseInt(std::string_view text, int64_t& out) {
       (negative && magnitude > kLimit)) {
     return Reason(kFunc, text, "value out of range");
   }
-  out = negative ? static_cast<int64_t>(~magnitude + 1) : static_cast<int64_t>(magnitude);
+  *out = negative ? static_cast<int64_t>(~magnitude + 1) : static_cast<int64_t>(magnitude);
   return {};
 }
 

@@ -12,10 +12,10 @@ namespace cli {
 // `ParseInt: parsing "08": invalid syntax`.
 
 // "1", "t", "T", "TRUE", "true", "True" and the matching false spellings.
-platform::Status ParseBool(std::string_view text, bool& out);
+platform::Status ParseBool(std::string_view text, bool* out);
 
 // A signed 64-bit integer: optional sign; 0x, 0b, 0o or a leading 0 for other
 // bases; single underscores between digits or after a base prefix.
-platform::Status ParseInt(std::string_view text, int64_t& out);
+platform::Status ParseInt(std::string_view text, int64_t* out);
 
 }  // namespace cli

@@ -1,7 +1,6 @@
 #include "cli/help.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "cli/quote.h"
 #include "cli/select.h"
@@ -10,35 +9,23 @@
 namespace cli {
 namespace {
 
-bool IsZeroDefault(const Option& o) {
-  switch (o.kind()) {
-    case OptionKind::Bool:
-      return o.default_text() == "false";
-    case OptionKind::Int:
-      return o.default_text() == "0";
-    case OptionKind::Text:
-      return o.default_text().empty();
-  }
-  return true;
-}
-
 std::string LeftPart(const Option& o) {
-  std::string left = o.shorthand().empty() ? "      --" + o.name()
-                                           : "  -" + o.shorthand() + ", --" + o.name();
+  std::string left = o.shorthand().empty() ? "      --" : "  -" + std::string(o.shorthand()) + ", --";
+  left += o.name();
   if (o.kind() == OptionKind::Int) left += " int";
   if (o.kind() == OptionKind::Text) left += " string";
   return left;
 }
 
-platform::Status ShowHelpTopic(Command& self, const Args& args, Io& io) {
-  Command& root = self.Root();
-  Selection sel = Select(root, args);
-  if (sel.error) {
-    (void)io.err.Write("Unknown help topic " + QuoteList(args) + "\n" + UsageText(root));
+platform::Status ShowHelpTopic(const Invocation& inv, Io& io) {
+  const Command& root = inv.command->Root();
+  Invocation topic;
+  if (Select(root, inv.args, Scope::kListable, &topic).failed()) {
+    // The root was not run, so its listing has no help option.
+    (void)io.err.Write("Unknown help topic " + QuoteList(inv.args) + "\n" + UsageText(root, nullptr));
     return {};
   }
-  AddHelpOption(*sel.command);
-  PrintHelp(*sel.command, io);
+  PrintHelp(topic, io);
   return {};
 }
 
@@ -49,9 +36,8 @@ std::string ErrorLine(std::string_view message) {
   return line;
 }
 
-}  // namespace
-
-std::string OptionListing(const std::vector<Option*>& options) {
+// The aligned listing of the options, in the order given.
+std::string OptionListing(const std::vector<const Option*>& options) {
   std::size_t width = 0;
   for (const Option* o : options) width = std::max(width, LeftPart(*o).size());
   std::string continuation(width + 4, ' ');
@@ -68,7 +54,7 @@ std::string OptionListing(const std::vector<Option*>& options) {
         out += c;
       }
     }
-    if (!IsZeroDefault(*o)) {
+    if (!o->HasZeroDefault()) {
       out += o->kind() == OptionKind::Text ? " (default " + Quote(o->default_text()) + ")"
                                            : " (default " + o->default_text() + ")";
     }
@@ -77,36 +63,40 @@ std::string OptionListing(const std::vector<Option*>& options) {
   return out;
 }
 
-std::string UseLine(const Command& cmd) {
-  std::string line = cmd.parent() ? cmd.parent()->Path() + " " + cmd.use : cmd.use;
+}  // namespace
+
+std::string UseLine(const Command& cmd, const Option* help) {
+  std::string line = cmd.parent() ? cmd.parent()->Path() + " " : "";
+  line += cmd.use;
   if (!cmd.no_options_in_use_line && line.find("[flags]") == std::string::npos &&
-      cmd.HasOptions()) {
+      (!cmd.LocalListing(help).empty() || !cmd.InheritedListing(help).empty())) {
     line += " [flags]";
   }
   return line;
 }
 
-std::string UsageText(Command& cmd) {
+std::string UsageText(const Command& cmd, const Option* help) {
   std::string out = "Usage:";
   const bool subcommands = cmd.HasAvailableSubcommands();
-  if (cmd.action) out += "\n  " + UseLine(cmd);
+  if (cmd.action) out += "\n  " + UseLine(cmd, help);
   if (subcommands) out += "\n  " + cmd.Path() + " [command]";
   if (!cmd.aliases.empty()) {
-    out += "\n\nAliases:\n  " + cmd.Name();
-    for (const auto& a : cmd.aliases) out += ", " + a;
+    out += "\n\nAliases:\n  ";
+    out += cmd.Name();
+    for (std::string_view a : cmd.aliases) (out += ", ") += a;
   }
   if (subcommands) {
     out += "\n\nAvailable Commands:";
     for (const Command* c : cmd.SortedChildren()) {
       if (!c->IsAvailable() && c->Name() != "help") continue;
-      std::string name = c->Name();
+      std::string name(c->Name());
       name.resize(std::max(name.size(), cmd.NameWidth()), ' ');
-      out += "\n  " + name + " " + c->short_desc;
+      (out += "\n  " + name + " ") += c->short_desc;
     }
   }
-  const std::vector<Option*> local = cmd.LocalListing();
+  const std::vector<const Option*> local = cmd.LocalListing(help);
   if (!local.empty()) out += "\n\nFlags:\n" + std::string(TrimRightSpace(OptionListing(local)));
-  const std::vector<Option*> inherited = cmd.InheritedListing();
+  const std::vector<const Option*> inherited = cmd.InheritedListing(help);
   if (!inherited.empty()) {
     out += "\n\nGlobal Flags:\n" + std::string(TrimRightSpace(OptionListing(inherited)));
   }
@@ -117,54 +107,41 @@ std::string UsageText(Command& cmd) {
   return out;
 }
 
-void PrintHelp(Command& cmd, Io& io) {
-  const std::string& text = cmd.long_desc.empty() ? cmd.short_desc : cmd.long_desc;
+void PrintHelp(const Invocation& inv, Io& io) {
+  const Command& cmd = *inv.command;
+  const std::string text = cmd.long_desc.empty() ? std::string(cmd.short_desc) : cmd.LongDescription();
   std::string out;
   if (!text.empty()) {
     out += TrimRightSpace(text);
     out += "\n\n";
   }
-  if (cmd.action || !cmd.children().empty()) out += UsageText(cmd);
+  if (cmd.action || !cmd.children().empty()) out += UsageText(cmd, inv.help_option());
   (void)io.out.Write(out);  // a failed write of help is not reported
 }
 
-void AddHelpOption(Command& cmd) {
-  if (cmd.FindOption("help")) return;
-  const std::string name = cmd.Name();
-  cmd.local_options().AddBool("help", "h", false, "help for " + (name.empty() ? "this command" : name));
-}
-
-void ReportError(Io& io, Command& cmd, std::string_view message, bool selected) {
+void ReportError(Io& io, const Invocation& inv, std::string_view message, bool selected) {
   std::string out = ErrorLine(message);
   if (selected) {
-    out += UsageText(cmd);
+    out += UsageText(*inv.command, inv.help_option());
     out += '\n';
   } else {
-    out += "Run '" + cmd.Path() + " --help' for usage.\n";
+    out += "Run '" + inv.command->Path() + " --help' for usage.\n";
   }
   (void)io.err.Write(out);  // nothing is left to tell if stderr fails
 }
 
 void ReportPlainError(Io& io, std::string_view message) { (void)io.err.Write(ErrorLine(message)); }
 
-void AttachHelpCommand(Command& root) {
+void AttachHelpCommand(Command& root, Command& help) {
   if (root.children().empty()) return;
-  if (root.help_command) {
-    for (const Command* c : root.children()) {
-      if (c == root.help_command) return;
-    }
-    root.Attach(*root.help_command);
-    return;
-  }
-  auto help = std::make_unique<Command>();
-  help->use = "help [command]";
-  help->short_desc = "Help about any command";
-  help->long_desc = "Help provides help for any command in the application.\nSimply type " +
-                    root.Name() + " help [path to command] for full details.";
-  help->action = ShowHelpTopic;
-  Command& attached = root.Adopt(std::move(help));
-  root.help_command = &attached;
-  root.Attach(attached);
+  help.use = "help [command]";
+  help.short_desc = "Help about any command";
+  help.long_desc =
+      "Help provides help for any command in the application.\n"
+      "Simply type @PROGRAM@ help [path to command] for full details.";
+  help.action = ShowHelpTopic;
+  root.help_command = &help;
+  root.Attach(help);
 }
 
 }  // namespace cli

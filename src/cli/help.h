@@ -5,38 +5,33 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "cli/command.h"
 
 namespace cli {
 
-// The help text: the long (else short) description, then the usage block for a
-// command that has an action or subcommands. Written to io.out.
-void PrintHelp(Command& cmd, Io& io);
+// The help text of the selected command: the long (else short) description,
+// then the usage block for a command that has an action or subcommands.
+// Written to io.out.
+void PrintHelp(const Invocation& inv, Io& io);
 
-// The usage block: "Usage:" and the sections that apply, ending in one line break.
-std::string UsageText(Command& cmd);
-
-// The aligned listing of the options, in the order given.
-std::string OptionListing(const std::vector<Option*>& options);
+// The usage block: "Usage:" and the sections that apply, ending in one line
+// break. help is the command's help option, or null where it has none.
+std::string UsageText(const Command& cmd, const Option* help);
 
 // The use line: "yulegrab getinput [flags]".
-std::string UseLine(const Command& cmd);
-
-// The help option, added to cmd's own options unless cmd already has "help".
-void AddHelpOption(Command& cmd);
+std::string UseLine(const Command& cmd, const Option* help);
 
 // Writes the error report to io.err. When the failure came from the selection
 // itself (selected false), a hint to run --help follows; otherwise the usage
 // block of the selected command and an empty line.
-void ReportError(Io& io, Command& cmd, std::string_view message, bool selected);
+void ReportError(Io& io, const Invocation& inv, std::string_view message, bool selected);
 
 // The one "Error:" line of a failure that is reported without usage.
 void ReportPlainError(Io& io, std::string_view message);
 
-// Attaches the built-in "help" command to root (made once, owned by root) when
-// root has subcommands. Complete() offers the help topics.
-void AttachHelpCommand(Command& root);
+// Makes help the built-in "help" command and attaches it to root, when root
+// has subcommands. Complete() offers the help topics.
+void AttachHelpCommand(Command& root, Command& help);
 
 }  // namespace cli

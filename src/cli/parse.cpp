@@ -11,28 +11,36 @@ namespace {
 using platform::Error;
 using platform::Status;
 
-Status SetValue(Option& option, std::string_view value) {
+// "-d, --day" or "--session", as option errors name an option.
+std::string DisplayNames(const Option& option) {
+  std::string out;
+  if (!option.shorthand().empty()) ((out += '-') += option.shorthand()) += ", ";
+  return (out += "--") += option.name();
+}
+
+Status SetValue(Invocation& inv, const Option& option, std::string_view value) {
   if (auto reason = option.Set(value); reason.failed()) {
-    return Error("invalid argument " + Quote(value) + " for " + Quote(option.DisplayNames()) +
+    return Error("invalid argument " + Quote(value) + " for " + Quote(DisplayNames(option)) +
                  " flag: " + reason.error().message());
   }
+  inv.given.push_back(&option);
   return {};
 }
 
 // "--name", "--name=value" or "--name value"; i points at the argument and is
 // advanced past a consumed value.
-Status ParseLong(Command& cmd, const Args& args, size_t& i) {
-  const std::string& arg = args[i];
+Status ParseLong(Invocation& inv, const Args& args, size_t* i) {
+  const std::string& arg = args[*i];
   std::string_view name = std::string_view(arg).substr(2);
   if (name[0] == '-' || name[0] == '=') return Error("bad flag syntax: " + arg);
   const auto eq = name.find('=');
   const std::string_view key = name.substr(0, eq);
-  Option* option = cmd.FindOption(key);
+  const Option* option = inv.command->FindOption(key, inv.help_option());
   if (!option) return Error("unknown flag: --" + std::string(key));
-  if (eq != std::string_view::npos) return SetValue(*option, name.substr(eq + 1));
-  if (option->kind() == OptionKind::Bool) return SetValue(*option, "true");
-  if (i + 1 >= args.size()) return Error("flag needs an argument: " + arg);
-  return SetValue(*option, args[++i]);
+  if (eq != std::string_view::npos) return SetValue(inv, *option, name.substr(eq + 1));
+  if (option->kind() == OptionKind::Bool) return SetValue(inv, *option, "true");
+  if (*i + 1 >= args.size()) return Error("flag needs an argument: " + arg);
+  return SetValue(inv, *option, args[++*i]);
 }
 
 // One letter of a shorthand run: a UTF-8 character, or a byte that is not
@@ -42,47 +50,49 @@ std::string_view LetterAt(std::string_view run) {
 }
 
 // A run of shorthand letters: "-fd5", "-d=5", "-d 5".
-Status ParseShort(Command& cmd, const Args& args, size_t& i) {
-  const std::string& arg = args[i];
+Status ParseShort(Invocation& inv, const Args& args, size_t* i) {
+  const std::string& arg = args[*i];
   for (size_t pos = 1; pos < arg.size();) {
     const std::string_view rest = std::string_view(arg).substr(pos);
     const std::string_view letter = LetterAt(rest);
     pos += letter.size();
-    Option* option = cmd.FindShorthand(letter);
+    const Option* option = inv.command->FindShorthand(letter, inv.help_option());
     if (!option) {
       return Error("unknown shorthand flag: " + Quote(letter, '\'') + " in -" + std::string(rest));
     }
     const size_t after = letter.size();  // where the characters after the letter start
-    if (rest.size() > after + 1 && rest[after] == '=') return SetValue(*option, rest.substr(after + 1));
+    if (rest.size() > after + 1 && rest[after] == '=') return SetValue(inv, *option, rest.substr(after + 1));
     if (option->kind() == OptionKind::Bool) {
-      if (auto err = SetValue(*option, "true"); err.failed()) return err;
+      if (auto err = SetValue(inv, *option, "true"); err.failed()) return err;
       continue;
     }
-    if (rest.size() > after) return SetValue(*option, rest.substr(after));
-    if (i + 1 >= args.size()) {
+    if (rest.size() > after) return SetValue(inv, *option, rest.substr(after));
+    if (*i + 1 >= args.size()) {
       return Error("flag needs an argument: " + Quote(letter, '\'') + " in -" + std::string(rest));
     }
-    return SetValue(*option, args[++i]);
+    return SetValue(inv, *option, args[++*i]);
   }
   return {};
 }
 
 }  // namespace
 
-Status ParseOptions(Command& cmd, const Args& args, ParsedArgs& out) {
+Status ParseOptions(Invocation* inv) {
+  const Args args = std::move(inv->args);
+  inv->args.clear();
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.size() < 2 || arg[0] != '-') {
-      out.positional.push_back(arg);
+      inv->args.push_back(arg);
       continue;
     }
     if (arg == "--") {
-      out.saw_terminator = true;
-      out.positional.insert(out.positional.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                            args.end());
+      inv->after_terminator = true;
+      inv->args.insert(inv->args.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                       args.end());
       return {};
     }
-    Status err = arg[1] == '-' ? ParseLong(cmd, args, i) : ParseShort(cmd, args, i);
+    Status err = arg[1] == '-' ? ParseLong(*inv, args, &i) : ParseShort(*inv, args, &i);
     if (err.failed()) return err;
   }
   return {};

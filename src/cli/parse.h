@@ -4,14 +4,10 @@
 
 namespace cli {
 
-struct ParsedArgs {
-  Args positional;
-  bool saw_terminator = false;  // "--" stood among the arguments
-};
-
-// Parses cmd's options from args (own, persistent and inherited options), storing
-// each value in its option. The first failure ends parsing; its message is the
-// one the error report shows.
-platform::Status ParseOptions(Command& cmd, const Args& args, ParsedArgs& out);
+// Parses the options among inv->args against the selected command (own,
+// help, persistent and inherited options), storing each value in its target
+// and noting it in inv->given; leaves the positional arguments in inv->args.
+// The first failure ends parsing; its message is the one the error report shows.
+platform::Status ParseOptions(Invocation* inv);
 
 }  // namespace cli

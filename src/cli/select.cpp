@@ -29,11 +29,11 @@ size_t FirstCommandWord(const Command& cmd, const Args& args) {
     if (s == "--") break;
     const bool has_eq = s.find('=') != std::string::npos;
     if (s.size() > 2 && s.compare(0, 2, "--") == 0 && !has_eq &&
-        !IsBoolOption(cmd.FindOption(std::string_view(s).substr(2)))) {
+        !IsBoolOption(cmd.FindOption(std::string_view(s).substr(2), nullptr))) {
       ++i;  // the option's value
       continue;
     }
-    if (IsOneLetter(s) && !has_eq && !IsBoolOption(cmd.FindShorthand(std::string_view(s).substr(1)))) {
+    if (IsOneLetter(s) && !has_eq && !IsBoolOption(cmd.FindShorthand(std::string_view(s).substr(1), nullptr))) {
       ++i;
       continue;
     }
@@ -43,14 +43,13 @@ size_t FirstCommandWord(const Command& cmd, const Args& args) {
   return args.size();
 }
 
-Command* FindChild(const Command& cmd, const std::string& word) {
-  for (Command* c : cmd.children()) {
+const Command* FindChild(const Command& cmd, const std::string& word, Scope scope) {
+  for (const Command* c : cmd.children()) {
+    if (c->only_when_called && scope != Scope::kEvery) continue;
     if (c->Name() == word || c->HasAlias(word)) return c;
   }
   return nullptr;
 }
-
-}  // namespace
 
 std::size_t CaseFoldedDistance(std::string_view a_in, std::string_view b_in) {
   const std::string a = AsciiLower(a_in), b = AsciiLower(b_in);
@@ -68,58 +67,70 @@ std::size_t CaseFoldedDistance(std::string_view a_in, std::string_view b_in) {
   return row[b.size()];
 }
 
-std::vector<std::string> Suggestions(const Command& parent, std::string_view word) {
-  std::vector<std::string> out;
+// "" or "\n\nDid you mean this?\n" and "\t<name>\n" for each of parent's available
+// subcommands, in attachment order, that is close to word (distance 2 or
+// less) or begins with it, ignoring case.
+std::string SuggestionText(const Command& parent, std::string_view word) {
+  std::string out;
   const std::string lowered = AsciiLower(word);
   for (const Command* c : parent.children()) {
     if (!c->IsAvailable()) continue;
-    const std::string name = c->Name();
+    const std::string_view name = c->Name();
     // Lengths further apart than the limit cannot be close; skip the table.
     const std::size_t gap = word.size() > name.size() ? word.size() - name.size()
                                                       : name.size() - word.size();
     const bool close = gap <= kMaxDistance && CaseFoldedDistance(word, name) <= kMaxDistance;
-    const bool prefix = AsciiLower(name).compare(0, lowered.size(), lowered) == 0 &&
-                        lowered.size() <= name.size();
-    if ((close || prefix) && std::find(out.begin(), out.end(), name) == out.end()) {
-      out.push_back(name);
-    }
+    const bool prefix = lowered.size() <= name.size() && AsciiLower(name.substr(0, lowered.size())) == lowered;
+    std::string line = "\t";
+    (line += name) += '\n';
+    if ((close || prefix) && out.find(line) == std::string::npos) out += line;
   }
-  return out;
+  return out.empty() ? out : "\n\nDid you mean this?\n" + out;
 }
 
-std::string SuggestionText(const Command& parent, std::string_view word) {
-  const std::vector<std::string> names = Suggestions(parent, word);
-  if (names.empty()) return "";
-  std::string out = "\n\nDid you mean this?\n";
-  for (const auto& n : names) out += "\t" + n + "\n";
-  return out;
+// Every option that cmd knows back at its default, so that each run starts
+// from the declared values.
+void ResetOptions(const Command& cmd) {
+  // A default's own text always converts.
+  for (const Option& o : cmd.local_options().all()) (void)o.Set(o.default_text());
+  for (const Command* c = &cmd; c; c = c->parent()) {
+    for (const Option& o : c->persistent_options().all()) (void)o.Set(o.default_text());
+  }
 }
 
-Selection Select(Command& root, const Args& args) {
-  Selection sel;
-  sel.command = &root;
-  sel.args = args;
-  sel.called_as = root.Name();
+}  // namespace
+
+platform::Status Select(const Command& root, const Args& words, Scope scope, Invocation* out) {
+#ifndef NDEBUG
+  ++select_calls;
+#endif
+  out->command = &root;
+  out->called_by = root.Name();
+  out->args = words;
+  out->given.clear();
+  out->after_terminator = false;
   for (;;) {
-    const size_t at = FirstCommandWord(*sel.command, sel.args);
-    if (at == sel.args.size()) break;
-    Command* next = FindChild(*sel.command, sel.args[at]);
+    const size_t at = FirstCommandWord(*out->command, out->args);
+    if (at == out->args.size()) break;
+    const Command* next = FindChild(*out->command, out->args[at], scope);
     if (!next) break;
-    sel.called_as = sel.args[at];
-    sel.args.erase(sel.args.begin() + static_cast<std::ptrdiff_t>(at));
-    sel.command = next;
+    out->called_by = out->args[at];
+    out->args.erase(out->args.begin() + static_cast<std::ptrdiff_t>(at));
+    out->command = next;
   }
   // Without an argument rule, the root turns a leftover command word into an error.
-  Command& found = *sel.command;
+  const Command& found = *out->command;
   if (!found.arg_rule && !found.parent() && !found.children().empty()) {
-    const size_t at = FirstCommandWord(found, sel.args);
-    if (at < sel.args.size()) {
-      const std::string& word = sel.args[at];
-      sel.error = "unknown command " + Quote(word) + " for " + Quote(found.Path()) +
-                  SuggestionText(found, word);
+    const size_t at = FirstCommandWord(found, out->args);
+    if (at < out->args.size()) {
+      const std::string& word = out->args[at];
+      return platform::Error("unknown command " + Quote(word) + " for " + Quote(found.Path()) +
+                             SuggestionText(found, word));
     }
   }
-  return sel;
+  out->MakeHelpOption();
+  ResetOptions(found);
+  return {};
 }
 
 }  // namespace cli

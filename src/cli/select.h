@@ -1,37 +1,31 @@
 #pragma once
 
-// Selection of the command that the command words name, and the suggestions
-// for a word that names none.
+// Selection of the command that the command words name.
 
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <cstddef>
 
 #include "cli/command.h"
 
 namespace cli {
 
-struct Selection {
-  Command* command = nullptr;  // where the search ended
-  Args args;                   // the arguments without the command words
-  std::string called_as;       // the word that named the command (name or alias)
-  std::optional<std::string> error;  // set when the root was left with an unknown word
+// Which commands the selection may find.
+enum class Scope {
+  kEvery,     // the run's own words, and words inside the run of a command found only when called
+  kListable,  // words inside any other run (the help command's topic): not those commands
 };
 
-// Selects the command that the command words name, starting at root. Options
-// and their values are passed over using only the options known at each level.
-Selection Select(Command& root, const Args& args);
+// Selects the command that the command words name, starting at root: fills
+// *out with it, the name it was called by and the words without the command
+// words, makes its help option and sets every option it knows back to its
+// default. Options and their values are passed over using only the options
+// known at each level. Fails when the root is left with an unknown word
+// ("unknown command ..."); out->command is then the root.
+platform::Status Select(const Command& root, const Args& words, Scope scope, Invocation* out);
 
-// Edit distance with insertion, deletion and substitution costing 1, over bytes
-// after lowering ASCII letters.
-std::size_t CaseFoldedDistance(std::string_view a, std::string_view b);
-
-// Names of parent's available subcommands, in attachment order, that are close
-// to word (distance 2 or less) or begin with it, ignoring case.
-std::vector<std::string> Suggestions(const Command& parent, std::string_view word);
-
-// "" or "\n\nDid you mean this?\n" followed by "\t<name>\n" for each suggestion.
-std::string SuggestionText(const Command& parent, std::string_view word);
+#ifndef NDEBUG
+// How many times Select ran in this process: a debug build's check that a
+// run selects once.
+inline std::size_t select_calls = 0;
+#endif
 
 }  // namespace cli

@@ -28,15 +28,19 @@ platform::Status FetchDay(const FetchKind& kind, const FetchOptions& options) {
     return platform::Error(std::string(kind.refusal));
   }
 
-  if (platform::Status s = platform::MakeDirectories(dir, kDirectoryMode); s.failed()) {
+  // From here to the end, an interruption ends ELinks and removes our
+  // temporary file and new directories before the process dies of the signal.
+  const platform::InterruptScope interrupt;
+  // A failed fetch takes back the directories it made: empty ones would only
+  // clutter the workspace and its file-name completion. Declared after the
+  // scope, so that they are gone before it raises a caught signal again.
+  platform::MadeDirectories made;
+  if (platform::Status s = platform::MakeDirectories(dir, kDirectoryMode, &made); s.failed()) {
     return platform::Error::Wrap("error creating directory: ", std::move(s).error());
   }
 
   const std::string address =
       helpers::GetDayUrl(options.year, options.day) + std::string(kind.address_suffix);
-  // From here to the end, an interruption ends ELinks and removes our
-  // temporary file before the process dies of the signal.
-  const platform::InterruptScope interrupt;
   std::string page;
   // ELinks ships with certificate checks off; without them the session cookie
   // goes to whoever answers for the host. The user's stored settings stay.
@@ -50,25 +54,27 @@ platform::Status FetchDay(const FetchKind& kind, const FetchOptions& options) {
       s.failed()) {
     return s;
   }
-  return platform::ReplaceFile(file, page, kFileMode, interrupt);
+  platform::Status stored = platform::ReplaceFile(file, page, kFileMode, interrupt);
+  if (stored.ok()) made.Keep();
+  return stored;
 }
 
 cli::Command FetchCommand(const FetchKind& kind, const FetchOptions& options) {
   cli::Command c;
   c.use = kind.use;
   c.short_desc = kind.short_desc;
-  c.action = [&kind, &options](cli::Command&, const cli::Args&, cli::Io&) {
+  c.action = [&kind, &options](const cli::Invocation&, cli::Io&) {
     return FetchDay(kind, options);
   };
   return c;
 }
 
-void AttachFetchCommand(cli::Command& cmd, const FetchKind& kind, FetchOptions& options) {
+void AttachFetchCommand(cli::Command& cmd, const FetchKind& kind, FetchOptions* options) {
   rootCmd.Attach(cmd);
   const platform::LocalDate now = platform::Today();
-  cmd.local_options().AddBool("force", "f", false, std::string(kind.force_help), &options.force);
-  cmd.local_options().AddInt("year", "y", now.year, std::string(kind.year_help), &options.year);
-  cmd.local_options().AddInt("day", "d", now.day, std::string(kind.day_help), &options.day);
+  cmd.local_options().AddBool("force", "f", false, kind.force_help, &options->force);
+  cmd.local_options().AddInt("year", "y", now.year, kind.year_help, &options->year);
+  cmd.local_options().AddInt("day", "d", now.day, kind.day_help, &options->day);
 }
 
 }  // namespace cmd

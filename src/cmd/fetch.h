@@ -64,7 +64,7 @@ cli::Command FetchCommand(const FetchKind& kind, const FetchOptions& options);
 
 // Attaches cmd to the root command and declares its --force, --year and
 // --day, bound to options, the defaults from one reading of the clock.
-void AttachFetchCommand(cli::Command& cmd, const FetchKind& kind, FetchOptions& options);
+void AttachFetchCommand(cli::Command& cmd, const FetchKind& kind, FetchOptions* options);
 
 // Stores one day's material: refuses to overwrite unless forced, creates the
 // day directory, runs ELinks and writes its output.

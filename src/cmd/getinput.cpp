@@ -6,6 +6,6 @@ namespace cmd {
 FetchOptions getinputOptions;
 cli::Command getinputCmd = FetchCommand(kInputFetch, getinputOptions);
 
-void AttachGetinput() { AttachFetchCommand(getinputCmd, kInputFetch, getinputOptions); }
+void AttachGetinput() { AttachFetchCommand(getinputCmd, kInputFetch, &getinputOptions); }
 
 }  // namespace cmd

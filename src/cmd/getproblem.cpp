@@ -6,6 +6,6 @@ namespace cmd {
 FetchOptions getproblemOptions;
 cli::Command getproblemCmd = FetchCommand(kProblemFetch, getproblemOptions);
 
-void AttachGetproblem() { AttachFetchCommand(getproblemCmd, kProblemFetch, getproblemOptions); }
+void AttachGetproblem() { AttachFetchCommand(getproblemCmd, kProblemFetch, &getproblemOptions); }
 
 }  // namespace cmd

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <functional>
 #include <string>
+#include <string_view>
 
 #include "cli/command.h"
 
@@ -10,13 +10,13 @@ namespace cmd {
 // A command whose action prints one result line and a line feed on standard
 // output. A result that cannot be written is its one failure, reported alone:
 // callers read the result from a pipe or a command substitution.
-inline cli::Command LineCommand(std::string use, std::string short_desc,
-                                std::function<std::string()> result) {
+inline cli::Command LineCommand(std::string_view use, std::string_view short_desc,
+                                std::string (*result)()) {
   cli::Command c;
-  c.use = std::move(use);
-  c.short_desc = std::move(short_desc);
+  c.use = use;
+  c.short_desc = short_desc;
   c.failure_without_usage = true;
-  c.action = [result = std::move(result)](cli::Command&, const cli::Args&, cli::Io& io) {
+  c.action = [result](const cli::Invocation&, cli::Io& io) {
     return io.out.Write(result() + "\n");
   };
   return c;

@@ -15,6 +15,13 @@ namespace cmd {
 std::string aocSession;
 platform::ConfigRegistry config;
 
+namespace {
+
+cli::BuiltIns builtIns;  // the front end's own commands, attached last
+const cli::Option* sessionOption = nullptr;
+
+}  // namespace
+
 cli::Command rootCmd = [] {
   cli::Command c;
   c.use = "yulegrab";
@@ -30,12 +37,12 @@ cli::Command rootCmd = [] {
   return c;
 }();
 
-void initConfig() {
+void initConfig(const cli::Invocation& inv) {
   config.SetDefault("session", "");
-  const cli::Option* option = rootCmd.persistent_options().Find("session");
-  config.BindOption("session", [option]() -> std::optional<std::string> {
-    if (option == nullptr || !option->changed()) return std::nullopt;
-    return option->text_value();
+  const bool given = inv.Given(*sessionOption);
+  config.BindOption("session", [given]() -> std::optional<std::string> {
+    if (!given) return std::nullopt;
+    return aocSession;
   });
   config.EnableEnvironment();
   // An empty --session on the command line reads as empty here too, so it leads
@@ -51,8 +58,8 @@ void initConfig() {
 
 void InitRoot() {
   rootCmd.startup_hooks.push_back(initConfig);
-  rootCmd.persistent_options().AddText("session", "", "", "Advent of Code Session Token",
-                                       &aocSession);
+  sessionOption = &rootCmd.persistent_options().AddText("session", "", "",
+                                                        "Advent of Code Session Token", &aocSession);
 }
 
 void BuildCommandTree() {
@@ -61,6 +68,7 @@ void BuildCommandTree() {
   InitRoot();
   AttachSession();
   AttachToday();
+  cli::AttachBuiltIns(rootCmd, builtIns);
 }
 
 void Execute(int argc, char** argv) {

@@ -21,9 +21,10 @@ extern std::string aocSession;
 extern platform::ConfigRegistry config;
 
 // The start-up hook: resolves the session token once per run.
-void initConfig();
+void initConfig(const cli::Invocation& inv);
 
-// The start-up steps that build the command tree, in their order.
+// The start-up steps that build the command tree, in their order; the tree
+// stays as they leave it.
 void AttachGetinput();
 void AttachGetproblem();
 void InitRoot();

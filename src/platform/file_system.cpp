@@ -125,7 +125,7 @@ bool IsMissing(const std::string& path) {
   return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
-Status MakeDirectories(const std::string& path, mode_t mode) {
+Status MakeDirectories(const std::string& path, mode_t mode, MadeDirectories* made) {
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return {};
@@ -137,7 +137,7 @@ Status MakeDirectories(const std::string& path, mode_t mode) {
   size_t start = end;
   while (start > 0 && path[start - 1] != '/') --start;
   if (start > 1) {
-    if (Status s = MakeDirectories(path.substr(0, start - 1), mode); s.failed()) return s;
+    if (Status s = MakeDirectories(path.substr(0, start - 1), mode, made); s.failed()) return s;
   }
   if (::mkdir(path.c_str(), mode) != 0) {
     const int err = errno;
@@ -145,7 +145,15 @@ Status MakeDirectories(const std::string& path, mode_t mode) {
     if (IsDirectory(path)) return {};
     return Error(SystemErrorMessage("mkdir", path, err));
   }
+  if (made != nullptr) made->paths_.push_back(path);
   return {};
+}
+
+MadeDirectories::~MadeDirectories() {
+  const int saved = errno;
+  // rmdir refuses a directory that is not empty, which is then kept.
+  for (auto it = paths_.rbegin(); it != paths_.rend(); ++it) ::rmdir(it->c_str());
+  errno = saved;
 }
 
 Status ReadRegularFile(const std::string& path, std::string* content) {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/interrupt.h"
@@ -15,10 +16,31 @@ namespace platform {
 // denied) may hide an entry, so it does not count as missing.
 bool IsMissing(const std::string& path);
 
+class MadeDirectories;
+
 // MakeDirectories creates path and every missing directory above it with
 // mode (under the umask). Directories that exist already are accepted. The
 // error names the directory that failed: "mkdir /w/2024: not a directory".
-Status MakeDirectories(const std::string& path, mode_t mode);
+// Each directory it creates, also before a failure, is added to *made.
+Status MakeDirectories(const std::string& path, mode_t mode, MadeDirectories* made = nullptr);
+
+// The directories one MakeDirectories call created. Unless Keep is called they
+// are removed again when this ends, deepest first and each only while empty,
+// so that work which fails leaves no empty directories behind and never takes
+// what someone else put there meanwhile.
+class MadeDirectories {
+ public:
+  MadeDirectories() = default;
+  MadeDirectories(const MadeDirectories&) = delete;
+  MadeDirectories& operator=(const MadeDirectories&) = delete;
+  ~MadeDirectories();
+
+  void Keep() { paths_.clear(); }
+
+ private:
+  friend Status MakeDirectories(const std::string& path, mode_t mode, MadeDirectories* made);
+  std::vector<std::string> paths_;  // shallowest first
+};
 
 // ReadRegularFile reads the whole file at path into *content. Anything that is
 // not a regular file once links are followed (a directory, a FIFO, a device)

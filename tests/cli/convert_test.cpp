@@ -22,7 +22,7 @@ TEST(ParseBoolTest, AcceptsTheFixedSpellingsOnly) {
   for (const Case& c : good) {
     SCOPED_TRACE(std::string(c.text));
     bool out = !c.value;
-    EXPECT_FALSE(ParseBool(c.text, out).failed());
+    EXPECT_FALSE(ParseBool(c.text, &out).failed());
     EXPECT_EQ(out, c.value);
   }
   const struct {
@@ -39,7 +39,7 @@ TEST(ParseBoolTest, AcceptsTheFixedSpellingsOnly) {
   };
   for (const auto& c : bad) {
     bool out = false;
-    const platform::Status s = ParseBool(c.text, out);
+    const platform::Status s = ParseBool(c.text, &out);
     ASSERT_TRUE(s.failed()) << c.text;
     EXPECT_EQ(s.error().message(), c.message);
   }
@@ -76,7 +76,7 @@ TEST(ParseIntTest, ParsesEveryBaseWithUnderscores) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text));
     int64_t out = 42;
-    const platform::Status s = ParseInt(c.text, out);
+    const platform::Status s = ParseInt(c.text, &out);
     EXPECT_FALSE(s.failed()) << s.error().message();
     EXPECT_EQ(out, c.value);
   }
@@ -129,7 +129,7 @@ TEST(ParseIntTest, ReportsSyntaxAndRangeErrors) {
   };
   for (const Case& c : cases) {
     int64_t out = 0;
-    const platform::Status s = ParseInt(c.text, out);
+    const platform::Status s = ParseInt(c.text, &out);
     ASSERT_TRUE(s.failed()) << c.text;
     EXPECT_EQ(s.error().message(), c.message);
   }

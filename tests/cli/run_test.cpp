@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/select.h"
+
 #include <string>
 #include <vector>
 
@@ -14,7 +16,10 @@ using cli::Command;
 
 struct Tree {
   Command root, fetch, show;
+  cli::BuiltIns builtins;
   std::string session;
+  bool force = false;
+  int64_t year = 0, day = 0;
   std::vector<std::string> log;  // what ran, in order
   Args fetch_args;
 
@@ -23,26 +28,26 @@ struct Tree {
     root.short_desc = "A program";
     fetch.use = "fetch";
     fetch.short_desc = "Fetch a thing.";
-    fetch.action = [this](Command& c, const Args& args, cli::Io&) -> platform::Status {
-      log.push_back("fetch force=" + std::to_string(c.FindOption("force")->bool_value()) +
-                    " day=" + std::to_string(c.FindOption("day")->int_value()) +
-                    " year=" + std::to_string(c.FindOption("year")->int_value()));
-      fetch_args = args;
+    fetch.action = [this](const cli::Invocation& inv, cli::Io&) -> platform::Status {
+      log.push_back("fetch force=" + std::to_string(force) + " day=" + std::to_string(day) +
+                    " year=" + std::to_string(year));
+      fetch_args = inv.args;
       return {};
     };
     show.use = "show";
     show.short_desc = "Show a thing";
-    show.action = [this](Command&, const Args&, cli::Io&) -> platform::Status {
+    show.action = [this](const cli::Invocation&, cli::Io&) -> platform::Status {
       log.push_back("show");
       return {};
     };
     root.Attach(fetch);
-    fetch.local_options().AddBool("force", "f", false, "Force it.");
-    fetch.local_options().AddInt("year", "y", 2024, "The year.");
-    fetch.local_options().AddInt("day", "d", 5, "The day.");
-    root.startup_hooks.push_back([this] { log.push_back("hook session=" + session); });
+    fetch.local_options().AddBool("force", "f", false, "Force it.", &force);
+    fetch.local_options().AddInt("year", "y", 2024, "The year.", &year);
+    fetch.local_options().AddInt("day", "d", 5, "The day.", &day);
+    root.startup_hooks.push_back([this](const cli::Invocation&) { log.push_back("hook session=" + session); });
     root.persistent_options().AddText("session", "", "", "Token", &session);
     root.Attach(show);
+    cli::AttachBuiltIns(root, builtins);
   }
 
   struct Outcome {
@@ -226,7 +231,7 @@ TEST(RunTest, ArgumentRuleRunsAfterTheHook) {
 
 TEST(RunTest, ActionErrorsAreReportedWithUsageAndPlainOnesAlone) {
   Tree t;
-  t.show.action = [](Command&, const Args&, cli::Io&) -> platform::Status {
+  t.show.action = [](const cli::Invocation&, cli::Io&) -> platform::Status {
     return platform::Error("it broke");
   };
   auto r = t.Run({"show"});
@@ -235,7 +240,7 @@ TEST(RunTest, ActionErrorsAreReportedWithUsageAndPlainOnesAlone) {
                    "Global Flags:\n      --session string   Token\n\n");
   Tree t2;
   t2.show.failure_without_usage = true;
-  t2.show.action = [](Command&, const Args&, cli::Io&) -> platform::Status {
+  t2.show.action = [](const cli::Invocation&, cli::Io&) -> platform::Status {
     return platform::Error("write /dev/stdout: no space left on device");
   };
   auto r2 = t2.Run({"show"});
@@ -253,7 +258,7 @@ TEST(RunTest, UnknownCommandSuggestsCloseOrPrefixNamesInAttachmentOrder) {
   Command fetchall;
   fetchall.use = "fetchall";
   fetchall.short_desc = "All";
-  fetchall.action = [](Command&, const Args&, cli::Io&) -> platform::Status { return {}; };
+  fetchall.action = [](const cli::Invocation&, cli::Io&) -> platform::Status { return {}; };
   t.root.Attach(fetchall);
   const SuggestCase cases[] = {
       {"fet", "\tfetch\n\tfetchall\n"},
@@ -272,6 +277,65 @@ TEST(RunTest, UnknownCommandSuggestsCloseOrPrefixNamesInAttachmentOrder) {
     EXPECT_EQ(err.text(), want + "\nRun 'prog --help' for usage.\n") << c.word;
     EXPECT_EQ(out.text(), "");
   }
+}
+
+// The tree keeps nothing of a run: one tree runs any sequence of command
+// lines exactly as fresh trees run each of them.
+TEST(RunTest, OneTreeRunsEveryCommandLineAsAFreshTreeDoes) {
+  const Args lines[] = {
+      {"fetch", "-fd7", "--session=abc", "x"}, {"fetch"}, {"--session", "s", "show"}, {"show"},
+      {"fetch", "-h"}, {"help", "fetch"}, {"help"}, {"help", "bogus"}, {"fetch", "--bogus"},
+      {"__complete", "fetch", "-"}, {"__complete", "fetch", "-f", "-"},
+      {"__completeNoDesc", "fetch", "--day", "3", ""}, {"__complete", "help", ""},
+      {"__complete", "__complete", "-"}, {"completion", "bash", "--no-descriptions"},
+      {"completion", "bash"}, {"help", "__complete"}, {"__complete"}, {"bogus"}};
+  struct Seen {
+    Tree::Outcome outcome;
+    std::vector<std::string> log;
+  };
+  std::vector<Seen> fresh;
+  for (const Args& words : lines) {
+    Tree t;
+    fresh.push_back({t.Run(words), t.log});
+  }
+  Tree shared;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < std::size(lines); ++i) {
+      shared.log.clear();
+      const Tree::Outcome got = shared.Run(lines[i]);
+      const std::string line = testing::PrintToString(lines[i]);
+      EXPECT_EQ(got.status, fresh[i].outcome.status) << line;
+      EXPECT_EQ(got.out, fresh[i].outcome.out) << line;
+      EXPECT_EQ(got.err, fresh[i].outcome.err) << line;
+      EXPECT_EQ(shared.log, fresh[i].log) << line;
+    }
+  }
+}
+
+// A run selects its words once; the help command and a completion request
+// select once more on their own words, and the topic of "help" being
+// completed once again.
+TEST(RunTest, SelectsTheRunsWordsOnce) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the count is kept in debug builds only";
+#else
+  struct Case {
+    Args words;
+    std::size_t selections;
+  };
+  const Case cases[] = {
+      {{"fetch", "-d", "7"}, 1}, {{}, 1}, {{"bogus"}, 1}, {{"fetch", "--bogus"}, 1},
+      {{"fetch", "-h"}, 1}, {{"completion", "bash"}, 1}, {{"help", "fetch"}, 2},
+      {{"help", "bogus"}, 2}, {{"__complete", "fetch", "-"}, 2}, {{"__complete", ""}, 2},
+      {{"__complete", "help", ""}, 3}, {{"__complete"}, 1},
+  };
+  Tree t;
+  for (const Case& c : cases) {
+    const std::size_t before = cli::select_calls;
+    (void)t.Run(c.words);
+    EXPECT_EQ(cli::select_calls - before, c.selections) << testing::PrintToString(c.words);
+  }
+#endif
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -255,6 +256,27 @@ TEST_F(ElinksFaultTest, DirectoriesRemovedWhileElinksRuns) {
   }
 }
 
+TEST_F(ElinksFaultTest, WhatOthersPutInNewDirectoriesMeanwhileStays) {
+  // While ELinks runs, someone else writes into the directories this run
+  // made; the failed fetch takes back only those still empty.
+  struct Case {
+    const char* written;  // under the root, by the script
+    std::set<std::string> left;  // under root/2031 afterwards
+  };
+  const Case cases[] = {
+      {"2031/day05/notes", {"day05", "day05/notes"}},
+      {"2031/README", {"README"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    std::filesystem::remove_all(root_ + "/2031");
+    ScriptElinks("echo mine >\"" + root_ + "/" + c.written + "\"\nexit 4\n");
+    ExpectFailure(Fetch({"getinput", "-y", "2031", "-d", "5"}), "exit status 4");
+    EXPECT_EQ(Entries(root_ + "/2031"), c.left);
+    EXPECT_EQ(ReadFile(root_ + "/" + c.written), "mine\n");
+  }
+}
+
 // --- Full and read-only file systems -----------------------------------------
 
 class FileSystemFaultTest : public ::testing::Test {
@@ -305,8 +327,8 @@ TEST_F(FileSystemFaultTest, DiskFullWithoutForceLeavesNoFile) {
     EXPECT_EQ(FirstLine(r.err), "Error: write " + root_ + "/2024/day07//" +
                                     (std::string(command) == "getinput" ? "input" : "problem") +
                                     ": no space left on device");
-    // The day directory was made before the download; no file, whole or cut, and no temporary.
-    EXPECT_EQ(Entries(root_ + "/2024"), std::set<std::string>{"day07"});
+    // No file, whole or cut, no temporary, and the new day directory is taken back.
+    EXPECT_EQ(Entries(root_ + "/2024"), std::set<std::string>{});
   }
 }
 

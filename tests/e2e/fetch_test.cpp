@@ -180,15 +180,17 @@ TEST_F(FetchTest, TheSitesRefusalsAreErrorsAndLeaveTheFileAlone) {
       SCOPED_TRACE(command + " case " + std::to_string(i));
       fake_.Reset();
       fake_.SetOutput(c.output);
-      // No file yet: none is made, but the day directory is, as for any run of ELinks.
+      // No file yet: none is made, and the new year and day directories go again.
       const std::string dir = Day(testsupport::DayPath(c.year, c.day));
-      std::filesystem::remove_all(dir);
+      std::filesystem::remove_all(Day(c.year));
+      std::vector<std::string> before = Tree(root_);
       ExpectFailure(Run({command, "-y", c.year, "-d", c.day}), c.message);
       EXPECT_TRUE(fake_.Ran());
-      EXPECT_TRUE(std::filesystem::is_empty(dir));
+      EXPECT_EQ(Tree(root_), before);
       // An existing file keeps its bytes, and nothing else appears beside it.
+      MakeDirs(dir);
       WriteFile(dir + "/" + name, "the real " + name);
-      const std::vector<std::string> before = Tree(root_);
+      before = Tree(root_);
       ExpectFailure(Run({command, "-f", "-y", c.year, "-d", c.day}), c.message);
       EXPECT_EQ(Tree(root_), before);
     }
@@ -261,14 +263,70 @@ TEST_F(FetchTest, FrontEndPagesAreErrorsAndLeaveTheFileAlone) {
     fake_.Reset();
     fake_.SetOutput(c.output);
     const std::string dir = Day("2024/day05");
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(Day("2024"));
     ExpectFailure(Run({c.command, "-y", "2024", "-d", "5"}), c.message);
-    EXPECT_TRUE(std::filesystem::is_empty(dir));
+    EXPECT_FALSE(Exists(Day("2024")));
+    MakeDirs(dir);
     WriteFile(dir + "/" + name, "the real " + name);
     const std::vector<std::string> before = Tree(root_);
     ExpectFailure(Run({c.command, "-f", "-y", "2024", "-d", "5"}), c.message);
     EXPECT_EQ(Tree(root_), before);
   }
+}
+
+TEST_F(FetchTest, AFailedFetchTakesBackOnlyTheDirectoriesItMade) {
+  struct Failure {
+    const char* name;
+    void (*set)(const FakeElinks&);
+    std::vector<std::string> env;
+    std::string message;
+  };
+  const std::string not_logged_in =
+      "the site refused: not logged in (log in with ELinks: elinks "
+      "https://adventofcode.com/auth/login)";
+  const Failure failures[] = {
+      {"a refusal",
+       [](const FakeElinks& f) {
+         f.SetOutput("Puzzle inputs differ by user.  Please log in to get your puzzle input.\n");
+       },
+       {"ELINKS_CONFDIR=/home/u/.config/elinks"}, not_logged_in},
+      {"not the puzzle", [](const FakeElinks& f) { f.SetOutput("502 Bad Gateway\n"); }, {},
+       "the site answered \"502 Bad Gateway\" instead of the puzzle input (it may be busy or "
+       "down: try again in a few minutes)"},
+      {"ELinks fails", [](const FakeElinks& f) { f.SetExit(1); }, {}, "exit status 1"},
+      {"ELinks killed", [](const FakeElinks& f) { f.SetSignal(SIGKILL); }, {}, "signal: killed"},
+      {"no ELinks", [](const FakeElinks&) {}, {"PATH=/nonexistent"},
+       "exec: \"elinks\": executable file not found in $PATH"},
+  };
+  // What stands before the run, beside the workspace's own go.mod and solutions/.
+  const std::vector<std::vector<std::string>> starts = {
+      {}, {"2031"}, {"2031/day05"}, {"2031/day04"}};
+  for (const Failure& f : failures) {
+    for (const auto& start : starts) {
+      SCOPED_TRACE(std::string(f.name) + ", " + std::to_string(start.size()) + " " +
+                   (start.empty() ? "" : start[0]));
+      std::filesystem::remove_all(Day("2031"));
+      for (const std::string& d : start) MakeDirs(Day(d));
+      const std::vector<std::string> before = Tree(root_);
+      fake_.Reset();
+      f.set(fake_);
+      ExpectFailure(Run({"getinput", "-y", "2031", "-d", "5"}, f.env), f.message);
+      EXPECT_EQ(Tree(root_), before);
+    }
+  }
+  // A workspace nested in another year's name: only the new levels go.
+  fake_.Reset();
+  fake_.SetExit(2);
+  const std::vector<std::string> before = Tree(root_);
+  ExpectFailure(Run({"getproblem", "-y", "24", "-d", "5"}), "exit status 2");
+  EXPECT_EQ(Tree(root_), before);
+  // The same runs that succeed keep them.
+  fake_.Reset();
+  fake_.SetOutput("1 2 3\n");
+  std::filesystem::remove_all(Day("2031"));
+  RunResult r = Run({"getinput", "-y", "2031", "-d", "5"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(ReadFile(Day("2031/day05/input")), "1 2 3\n");
 }
 
 TEST_F(FetchTest, FileIsNamedWithTwoSlashes) {
@@ -390,9 +448,8 @@ TEST_F(FetchTest, ElinksThatCannotBeRun) {
     const std::string day = std::to_string(i + 1);
     ExpectFailure(Run({"getinput", "-y", "2024", "-d", day}, {c.path_entry}), c.message);
     EXPECT_FALSE(fake_.Ran());
-    // The day directory is made before the search, and stays.
-    EXPECT_EQ(ModeOf(Day("2024/day0" + day)), 0750u);
-    EXPECT_FALSE(Exists(Day("2024/day0" + day + "/input")));
+    // The directories are made before the search, and taken back after it.
+    EXPECT_FALSE(Exists(Day("2024")));
   }
 }
 

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -54,10 +55,12 @@ class InterruptTest : public ::testing::Test {
   }
   void TearDown() override { prctl(PR_SET_CHILD_SUBREAPER, 0); }
 
-  // yulegrab getinput --force for 2024 day 5, started in the background.
-  pid_t Start(bool ignore_hangup = false) {
+  // yulegrab getinput --force for 2024 day 5, or with these arguments, started
+  // in the background.
+  pid_t Start(bool ignore_hangup = false,
+              std::vector<std::string> args = {"getinput", "-f", "-y", "2024", "-d", "5"}) {
     testsupport::RunOptions o;
-    o.args = {"getinput", "-f", "-y", "2024", "-d", "5"};
+    o.args = std::move(args);
     o.cwd = root_;
     testsupport::SetEnv(o.env, "PATH=" + fake_.bin() + ":/usr/bin:/bin");
     testsupport::SetEnv(o.env, fake_.EnvEntry());
@@ -241,6 +244,23 @@ TEST_F(InterruptTest, SecondSignalKillsAStubbornElinksAtOnce) {
     EXPECT_LT(took.count(), 1800) << "ms from the first signal to the end";
     ExpectNothingLeft("unused");
     EXPECT_EQ(ReadFile(input_), kOld);
+  }
+}
+
+TEST_F(InterruptTest, IntoANewYearLeavesNoDirectory) {
+  // ELinks holds out until it is killed, so every signal lands while it runs.
+  const std::set<std::string> before = testsupport::DirectoryNames(root_);
+  for (int signo : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE("signal " + std::to_string(signo));
+    NewRound("unused");
+    fake_.SetStubborn();
+    const pid_t pid = Start(false, {"getproblem", "-y", "2032", "-d", "7"});
+    WaitUntilElinksRuns();
+    kill(pid, signo);
+    const int status = testsupport::WaitForExit(pid);
+    EXPECT_TRUE(DiedOf(status, signo)) << DescribeWaitStatus(status) << "\n" << Log();
+    EXPECT_EQ(testsupport::DirectoryNames(root_), before);
+    ExpectNothingLeft("unused");
   }
 }
 

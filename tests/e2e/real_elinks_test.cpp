@@ -374,8 +374,10 @@ TEST_F(RealElinksTest, SiteRefusalsAreErrorsAndStoreNothing) {
       EXPECT_EQ(ReadFile(site_->Log(kGood)),
                 "connect\nGET " + std::string(c.path) + " " +
                     (std::string(c.home) == "home" ? "session=" + kToken : "-") + "\n");
-      // The day directory is made before the fetch; nothing is left in it.
-      EXPECT_TRUE(Exists(dir));
+      // A new year and day directory are taken back; an old one keeps its file alone.
+      const std::set<std::string> top =
+          existing ? std::set<std::string>{"go.mod", c.year} : std::set<std::string>{"go.mod"};
+      EXPECT_EQ(DirectoryNames(w.dir.path()), top);
       EXPECT_EQ(DirectoryNames(dir),
                 existing ? std::set<std::string>{file} : std::set<std::string>{});
       if (existing) {
@@ -440,6 +442,9 @@ TEST_F(RealElinksTest, FrontEndPagesAreErrorsAndStoreNothing) {
       const std::string asked = "connect\nGET /2024/day/5" + std::string(is_input ? "/input" : "") +
                                 " session=" + kToken + "\n";
       EXPECT_EQ(ReadFile(site_->Log(kGood)).substr(0, asked.size()), asked);
+      const std::set<std::string> top =
+          existing ? std::set<std::string>{"go.mod", "2024"} : std::set<std::string>{"go.mod"};
+      EXPECT_EQ(DirectoryNames(w.dir.path()), top);
       EXPECT_EQ(DirectoryNames(dir), existing ? std::set<std::string>{file} : std::set<std::string>{});
       if (existing) {
         EXPECT_EQ(ReadFile(dir + "/" + file), "old bytes\n");
@@ -475,13 +480,12 @@ TEST_F(RealElinksTest, BadCertificatesFailBeforeTheCookieIsSent) {
       SCOPED_TRACE(command);
       WriteFile(site_->Log(k), "");
       Workspace w;
-      const std::string day5 = w.dir / "2024/day05";
       const RunResult r = Yulegrab(w, {command, "-y", "2024", "-d", "5"});
       EXPECT_EQ(r.exit_code, 1);
       EXPECT_EQ(r.out, "");
       EXPECT_EQ(r.err, "Error: exit status 1\n" + usage[i]);
-      EXPECT_TRUE(Exists(day5));
-      EXPECT_EQ(DirectoryNames(day5), std::set<std::string>{});
+      // The fetch made the year and day directories and took them back.
+      EXPECT_EQ(DirectoryNames(w.dir.path()), std::set<std::string>{"go.mod"});
       // ELinks reached this peer and gave up on it before any request.
       const std::string log = ReadFile(site_->Log(k));
       EXPECT_NE(log.find("connect\n"), std::string::npos) << log;

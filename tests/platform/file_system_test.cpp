@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,68 @@ TEST(MakeDirectoriesTest, KeepsWhatItMadeBeforeAFailure) {
   });
   EXPECT_EQ(got, "ok; mkdir " + (tmp / "w/a/b") + ": permission denied");
   EXPECT_TRUE(Exists(tmp / "w/a"));
+}
+
+// Every directory under root, relative to it ("" is root itself).
+std::set<std::string> Directories(const std::string& root) {
+  std::set<std::string> out{""};
+  std::function<void(const std::string&)> walk = [&](const std::string& rel) {
+    DIR* d = opendir((root + rel).c_str());
+    if (d == nullptr) return;
+    while (const dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      struct stat st{};
+      if (lstat((root + rel + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        out.insert(rel + "/" + name);
+        walk(rel + "/" + name);
+      }
+    }
+    closedir(d);
+  };
+  walk("");
+  return out;
+}
+
+TEST(MadeDirectoriesTest, TakesBackOnlyWhatItMadeAndOnlyWhileEmpty) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> before;  // directories under the root beforehand
+    const char* file;                 // put there after the call, or null
+    bool keep;
+    std::set<std::string> after;
+  };
+  const Case cases[] = {
+      {"all new, deepest first", {}, nullptr, false, {""}},
+      {"an existing parent stays", {"/a"}, nullptr, false, {"", "/a"}},
+      {"all there already", {"/a/b/c"}, nullptr, false, {"", "/a", "/a/b", "/a/b/c"}},
+      {"kept on success", {}, nullptr, true, {"", "/a", "/a/b", "/a/b/c"}},
+      {"a file in the middle keeps it and its parents", {}, "/a/b/f", false, {"", "/a", "/a/b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    for (const std::string& d : c.before) MakeDirs(tmp.path() + d);
+    {
+      platform::MadeDirectories made;
+      ASSERT_EQ(StatusText(platform::MakeDirectories(tmp / "a/b/c/", 0750, &made)), "ok");
+      EXPECT_TRUE(Exists(tmp / "a/b/c"));
+      if (c.file != nullptr) WriteFile(tmp.path() + c.file, "someone else's");
+      if (c.keep) made.Keep();
+    }
+    EXPECT_EQ(Directories(tmp.path()), c.after);
+  }
+
+  // What was made before a failure is taken back too: a directory made
+  // without write permission refuses the next one.
+  TempDir tmp;
+  OpenToAll(tmp.path());
+  const std::string got = Unprivileged([&] {
+    platform::MadeDirectories made;
+    return StatusText(platform::MakeDirectories(tmp / "a/b/", 0550, &made));
+  });
+  EXPECT_EQ(got, "mkdir " + (tmp / "a/b/") + ": permission denied");
+  EXPECT_EQ(Directories(tmp.path()), std::set<std::string>{""});
 }
 
 TEST(ReadRegularFileTest, ReadsEveryByteFollowingLinks) {

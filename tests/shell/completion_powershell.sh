@@ -223,6 +223,24 @@ POWERSHELL_TELEMETRY_OPTOUT=1 POWERSHELL_UPDATECHECK=Off \
 check "pwsh ran every case" "$?" "0"
 check "nothing on stderr" "$(cat "$work/err")" ""
 
+# The profile line that the README gives: where yulegrab is not installed (as after an
+# uninstall) pwsh starts without a word; where it is, Tab completes its commands.
+line=$(sed -n 's/^ *\(if (Get-Command yulegrab .*\)$/\1/p' "$YULEGRAB_SOURCE_DIR/README.md")
+check "the README gives one profile line" "$(wc -l <<<"$line") ${line:+found}" "1 found"
+mkdir "$work/no-yulegrab"
+ln -s "$(command -v dotnet)" "$work/no-yulegrab/dotnet"
+pwsh=$(command -v pwsh)
+start_with() { # PATH CODE: pwsh with the profile line, then CODE; both streams
+    PATH=$1 POWERSHELL_TELEMETRY_OPTOUT=1 POWERSHELL_UPDATECHECK=Off \
+        "$pwsh" -NoProfile -NonInteractive -Command "$line
+$2" 2>&1
+}
+check "profile line without yulegrab: a quiet start" \
+    "$(start_with "$work/no-yulegrab" "'started'")" "started"
+check "profile line with yulegrab: completion loaded" \
+    "$(start_with "$PATH" "(TabExpansion2 -inputScript 'yulegrab getp' -cursorColumn 13).CompletionMatches.CompletionText")" \
+    "getproblem"
+
 # The output of case N: the lines between its marker and the next one.
 for n in "${!names[@]}"; do
     check "${names[n]}" "$(awk -v n="$n" '/^== [0-9]+$/ { on = ($2 == n); next } on' "$work/out")" "${wanted[n]}"

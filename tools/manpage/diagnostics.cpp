@@ -75,7 +75,8 @@ std::vector<Group> Groups() {
        }},
       {"Fetching",
        "These come from getinput and getproblem. The old file, if there was one, keeps its "
-       "content, and no temporary file is left.",
+       "content, no temporary file is left, and the directories the run made are removed "
+       "again while they are empty.",
        {
            {"cowardly refusing to overwrite existing input (use -f to force)",
             "The file exists (or problem, for getproblem). Add -f to replace it. The same "
@@ -86,8 +87,7 @@ std::vector<Group> Groups() {
            {"error creating directory: mkdir /home/alice/aoc/2030: permission denied",
             "The workspace may not be written. Check its owner and mode."},
            {"exec: \"elinks\": executable file not found in $PATH",
-            "Install ELinks: sudo apt install elinks. The day directory has been created "
-            "already, which is harmless."},
+            "Install ELinks: sudo apt install elinks."},
            {"exec: \"elinks\": cannot run executable found relative to current directory",
             "PATH has a relative entry (., an empty entry, or a name like bin) that holds an "
             "elinks ahead of the real one. Remove that entry from PATH."},
@@ -121,9 +121,8 @@ std::vector<Group> Groups() {
        "ELinks exits with status 0 whatever page the site sends, so yulegrab looks at what "
        "came back before it writes. A known refusal (compared with blanks, tabs and line "
        "breaks as one blank), an HTML page where the input should be, or a status line where "
-       "the puzzle page should start is an error. The file is not written or changed (the day "
-       "directory may have been made), so the retry needs -f only if the file existed "
-       "before.",
+       "the puzzle page should start is an error. The file is not written or changed, so the "
+       "retry needs -f only if the file existed before.",
        {
            {"the site refused: not logged in (log in with ELinks: elinks " + kSite +
                 "/auth/login)",
@@ -194,8 +193,10 @@ std::string DiagnosticsRoff() {
   // No hyphenation: messages and commands here are to be read and copied exactly.
   std::string out = ".SH DIAGNOSTICS\n.nh\n";
   out += Sentences(
-      "Every failure is one line on standard error, \"Error:\" and the message, and exit "
-      "status 1. The messages, with example values, and what to do:");
+      "A failure prints \"Error:\" and the message on one line of standard error, then the "
+      "command's usage (its synopsis and options), and ends with exit status 1; the first "
+      "line is the one to read. The groups below say where the usage is left out. The "
+      "messages, with example values, and what to do:");
   for (const Group& group : Groups()) {
     out += ".SS ";
     out += MacroArgument(group.title);

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "cli/completion_command.h"
-#include "cli/help.h"
 #include "cmd/root.h"
 #include "manpage/page.h"
 
@@ -38,8 +36,6 @@ int main(int argc, char** argv) {
 
   // The same start-up steps and built-in commands as a run of the program.
   cmd::BuildCommandTree();
-  cli::AttachHelpCommand(cmd::rootCmd);
-  cli::AttachCompletionCommand(cmd::rootCmd);
   const std::string page = manpage::ManPage(cmd::rootCmd, info);
 
   std::FILE* out = output ? std::fopen(output, "w") : stdout;

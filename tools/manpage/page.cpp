@@ -14,8 +14,8 @@ namespace {
 
 // Commands in the order in which they were attached, depth first; hidden
 // ones are left out as they are from every listing.
-void Collect(cli::Command& cmd, std::vector<cli::Command*>& out) {
-  for (cli::Command* child : cmd.children()) {
+void Collect(const cli::Command& cmd, std::vector<const cli::Command*>& out) {
+  for (const cli::Command* child : cmd.children()) {
     if (child->hidden) continue;
     out.push_back(child);
     Collect(*child, out);
@@ -48,25 +48,13 @@ std::vector<std::string> UsageLines(const cli::Command& cmd) {
   std::vector<std::string> lines;
   if (cmd.action) {
     // The use line begins with the command path; what follows are placeholders.
-    const std::string use = cli::UseLine(cmd);
+    const cli::HelpOption help(cmd);
+    const std::string use = cli::UseLine(cmd, &help.option());
     const std::string path = cmd.Path();
     lines.push_back(UsageRoff(path, std::string_view(use).substr(path.size())));
   }
   if (cmd.HasAvailableSubcommands()) lines.push_back(UsageRoff(cmd.Path(), "[command]"));
   return lines;
-}
-
-// Whether --help leaves the default out: false, 0 and the empty text.
-bool IsZeroDefault(const cli::Option& o) {
-  switch (o.kind()) {
-    case cli::OptionKind::Bool:
-      return o.default_text() == "false";
-    case cli::OptionKind::Int:
-      return o.default_text() == "0";
-    case cli::OptionKind::Text:
-      return o.default_text().empty();
-  }
-  return true;
 }
 
 // The default as a reader should take it: the clock's values, which the help
@@ -79,15 +67,18 @@ std::string DefaultText(const cli::Option& o) {
 
 std::string OptionRoff(const cli::Option& o) {
   std::string out = ".TP\n";
-  if (!o.shorthand().empty()) out += Bold("-" + o.shorthand()) + ", ";
-  out += Bold("--" + o.name());
+  if (!o.shorthand().empty()) {
+    std::string letter = "-";
+    out += Bold(letter += o.shorthand()) + ", ";
+  }
+  out += Bold("--" + std::string(o.name()));
   if (o.kind() != cli::OptionKind::Bool) {
     out += ' ';
     out += Italic(o.kind() == cli::OptionKind::Int ? "int" : "string");
   }
   out += '\n';
-  std::string help = o.help();
-  if (!IsZeroDefault(o)) help += " (default: " + DefaultText(o) + ")";
+  std::string help(o.help());
+  if (!o.HasZeroDefault()) help += " (default: " + DefaultText(o) + ")";
   for (size_t start = 0; start <= help.size();) {
     const size_t nl = help.find('\n', start);
     out += TextLine(help.substr(start, nl - start)) + "\n";
@@ -98,20 +89,24 @@ std::string OptionRoff(const cli::Option& o) {
   return out;
 }
 
-std::string OptionsRoff(const std::vector<cli::Option*>& options) {
+std::string OptionsRoff(const std::vector<const cli::Option*>& options) {
   std::string out;
   for (const cli::Option* o : options) out += OptionRoff(*o);
   return out;
 }
 
-std::string CommandRoff(cli::Command& cmd) {
+// Every command's page shows its help option, as its own --help does.
+std::string CommandRoff(const cli::Command& cmd) {
+  const cli::HelpOption help(cmd);
   std::string out = ".SS " + MacroArgument(cmd.Path()) + "\n";
-  out += DescriptionRoff(cmd.long_desc.empty() ? cmd.short_desc : cmd.long_desc);
+  out += DescriptionRoff(cmd.long_desc.empty() ? std::string(cmd.short_desc) : cmd.LongDescription());
   for (const std::string& line : UsageLines(cmd)) out += ".PP\nUsage: " + line + "\n";
-  std::vector<cli::Option*> local = cmd.LocalListing();
+  const std::vector<const cli::Option*> local = cmd.LocalListing(&help.option());
   if (!local.empty()) out += ".PP\nOptions:\n" + OptionsRoff(local);
   std::vector<std::string> global;
-  for (const cli::Option* o : cmd.InheritedListing()) global.push_back(Bold("--" + o->name()));
+  for (const cli::Option* o : cmd.InheritedListing(&help.option())) {
+    global.push_back(Bold("--" + std::string(o->name())));
+  }
   if (!global.empty()) {
     out += ".PP\nGlobal options:";
     for (size_t i = 0; i < global.size(); ++i) out += (i ? ", " : " ") + global[i];
@@ -127,13 +122,11 @@ std::string Upper(std::string s) {
 
 }  // namespace
 
-std::string ManPage(cli::Command& root, const PageInfo& info) {
-  std::vector<cli::Command*> commands;
+std::string ManPage(const cli::Command& root, const PageInfo& info) {
+  std::vector<const cli::Command*> commands;
   Collect(root, commands);
-  cli::AddHelpOption(root);
-  for (cli::Command* c : commands) cli::AddHelpOption(*c);
 
-  const std::string name = root.Name();
+  const std::string name(root.Name());
   std::string out;
   out += ".\\\" Generated at build time from the command records; do not edit.\n";
   // The date stays unescaped: it is digits and hyphens, which readers parse.
@@ -145,21 +138,22 @@ std::string ManPage(cli::Command& root, const PageInfo& info) {
   out += ".SH SYNOPSIS\n";
   // One use line per runnable command; the others only show their help.
   bool first = true;
-  for (cli::Command* c : commands) {
+  for (const cli::Command* c : commands) {
     if (!c->action) continue;
     out += (first ? "" : ".br\n") + UsageLines(*c).front() + "\n";
     first = false;
   }
 
-  out += ".SH DESCRIPTION\n" + DescriptionRoff(root.long_desc);
+  out += ".SH DESCRIPTION\n" + DescriptionRoff(root.LongDescription());
   out += IntroductionRoff();
 
   out += ".SH OPTIONS\n";
   out += OptionsIntroductionRoff();
-  out += OptionsRoff(root.LocalListing());
+  const cli::HelpOption root_help(root);
+  out += OptionsRoff(root.LocalListing(&root_help.option()));
 
   out += ".SH COMMANDS\n";
-  for (cli::Command* c : commands) out += CommandRoff(*c);
+  for (const cli::Command* c : commands) out += CommandRoff(*c);
 
   out += FixedSectionsRoff();
   return out;

@@ -15,6 +15,6 @@ struct PageInfo {
 // commands with the built-in help and completion commands attached) in roff.
 // Every option's help option is added first, so the page lists what --help
 // lists, from the same records.
-std::string ManPage(cli::Command& root, const PageInfo& info);
+std::string ManPage(const cli::Command& root, const PageInfo& info);
 
 }  // namespace manpage

@@ -47,9 +47,11 @@ is never replaced without
 .BR \-\-force ,
 and a replaced file is written in full to a temporary file first and then
 renamed over the old one, so a failed write leaves the old content.
+A fetch that fails, for whatever reason, also removes the year and day
+directories that it made itself, as long as they are empty.
 Interrupted by SIGINT, SIGTERM or SIGHUP while ELinks runs or the file is
-written, it ends ELinks, removes its temporary file and then dies of the
-same signal.
+written, it ends ELinks, removes its temporary file and those directories,
+and then dies of the same signal.
 .SS Session token
 Each run looks for the session token once, and the first one found wins:
 .IP 1. 4
@@ -228,14 +230,14 @@ found or failing (a certificate that fails the check among them), a
 directory or file that could not be written, or no workspace root.
 The message follows
 .B Error:
-on standard error (see
+on standard error, and the command's usage follows it (see
 .BR DIAGNOSTICS ).
 .TP
 .B 128+\fIN\fP
 Interrupted by signal
 .I N
-(SIGINT, SIGTERM or SIGHUP), it ends ELinks, leaves no file behind and
-dies of the signal, which shells report as 128 plus its number: 130 after
+(SIGINT, SIGTERM or SIGHUP), it ends ELinks, leaves no file or new
+directory behind and dies of the signal, which shells report as 128 plus its number: 130 after
 Ctrl\-C.
 .SH EXAMPLES
 Save today's input and problem of the current year:
