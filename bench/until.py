@@ -21,8 +21,8 @@ import stats  # noqa: E402
 def main():
     spawn, listing, out, cap, least, batch = sys.argv[1:7]
     rows = {}
-    for spec in sys.argv[7:]:
-        name, rest = spec.split("=", 1)
+    for given in sys.argv[7:]:
+        name, rest = given.split("=", 1)
         pair, kind, w = rest.rsplit(":", 2)
         command, floor = pair.split("/")
         rows[name] = (command, floor, kind, float(w))
