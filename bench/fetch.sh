@@ -2,15 +2,17 @@
 # Times a real fetch: yulegrab getinput -f and getproblem -f through the real
 # ELinks, interleaved with ELinks alone given the same arguments (`> F && sync F`),
 # against the test suite's HTTPS stand-in of the site under its real host name.
+# The rounds go on until both rows' intervals are narrower than 0.02×, or CAP seconds
+# a row (bench/until.py).
 #
-#   unshare --mount --net bench/fetch.sh BIN WORK ROUNDS
+#   unshare --mount --net bench/fetch.sh BIN WORK CAP
 #
 # Must run as root in private mount and network namespaces: it binds a trust
 # store with a throw-away CA over /etc/ssl/certs and its own /etc/hosts, and
 # the stand-in listens on port 443 of the namespace's loopback. Writes
 # WORK/fetch.tsv (bench/spawn) and WORK/fetch.facts.
 set -euo pipefail
-bin=$1 work=$2 rounds=$3
+bin=$1 work=$2 cap=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(dirname "$here")
 site=$work/site
@@ -80,7 +82,8 @@ list fetch-input "$bin" getinput -f -y 2024 -d 5
 list fetch-input-floor elinks -eval "$eval_arg" -source "$url/input" ">" "$day/elinks.input" "&&" sync "$day/elinks.input"
 list fetch-problem "$bin" getproblem -f -y 2024 -d 5
 list fetch-problem-floor elinks -eval "$eval_arg" -dump "$url" ">" "$day/elinks.problem" "&&" sync "$day/elinks.problem"
-"${env[@]}" "$work/spawn" --rounds "$rounds" --warmup 3 "$fetches" "$work/fetch.tsv"
-printf 'fetch_input_bytes=%s\nfetch_problem_bytes=%s\nfetch_elinks=%s\n' "$(stat -c %s "$day/input")" \
+rounds=$("${env[@]}" python3 "$here/until.py" "$work/spawn" "$fetches" "$work/fetch.tsv" "$cap" 30 10 \
+  fetch-input=fetch-input/fetch-input-floor:ratio:0.02 fetch-problem=fetch-problem/fetch-problem-floor:ratio:0.02)
+printf 'fetch_rounds=%s\nfetch_input_bytes=%s\nfetch_problem_bytes=%s\nfetch_elinks=%s\n' "$rounds" "$(stat -c %s "$day/input")" \
   "$(stat -c %s "$day/problem")" "$(dpkg-query -W -f '${Version}' elinks 2>/dev/null || echo '?')" \
   >"$work/fetch.facts"

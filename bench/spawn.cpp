@@ -1,6 +1,7 @@
-// Times commands interleaved: each round starts every command of the list once, in an
-// order that rotates from round to round, so that a burst of load from elsewhere lands on
-// all of them alike. It is bench/run's timer for process rows, not part of the tool.
+// Times commands interleaved: each round starts every command of the list once, in a
+// fresh random order, so that a burst of load from elsewhere lands on all of them alike
+// and no command always follows the same one. It is bench/run's timer for process rows,
+// not part of the tool (bench/until.py runs it batch after batch).
 //
 // usage: spawn [--rounds N] [--warmup N] [--sync-before] LIST OUT
 //
@@ -20,12 +21,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -141,9 +145,13 @@ int main(int argc, char** argv) {
   if (out == nullptr) Die(std::string("cannot write ") + argv[i + 1]);
 
   const size_t n = commands.size();
+  std::vector<size_t> order(n);
+  std::iota(order.begin(), order.end(), 0);
+  std::mt19937_64 random(std::random_device{}());
   for (long round = -warmup; round < rounds; ++round) {
-    for (size_t k = 0; k < n; ++k) {
-      const Command& command = commands[(static_cast<size_t>(round + warmup) + k) % n];
+    std::shuffle(order.begin(), order.end(), random);
+    for (size_t k : order) {
+      const Command& command = commands[k];
       if (sync_before) ::sync();
       long rss = 0;
       const long long start = Now();

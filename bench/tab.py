@@ -1,27 +1,35 @@
 #!/usr/bin/env python3
 """Times Tab in bash (with bash-completion), zsh (compinit), fish and PowerShell.
 
-usage: tab.py MODE BIN WORK ROUNDS OUT_JSON [PWSH]
+usage: tab.py MODE BIN WORK CAP OUT_JSON [PWSH]
 
 MODE is "loop" (the shell itself times one completion of each line, round after round)
 or "pty" (an interactive shell on a pseudo-terminal; each press is timed from just
 before the Tab key is written to the last byte the shell draws before it goes quiet).
-BIN is the yulegrab binary, WORK a scratch directory. Each round completes every line of
-a shell once, in an order that rotates from round to round: yulegrab's lines, the floor
-(a completion that runs /bin/true once and offers one fixed candidate), `cd ` in a
-directory of three subdirectories and, in zsh, `described ...`: the floor plus
-`_describe` of the very entries that yulegrab's line shows, to measure what `_describe`
-costs. PWSH, given in loop mode, adds PowerShell (its loop only: TabExpansion2).
+BIN is the yulegrab binary, WORK a scratch directory, CAP the time cap of a row in
+seconds (stats.Rounds: a shell's rounds stop once every line's interval is narrow, or
+when the cap of its five lines is spent). Each round completes every line of a shell
+once, in a fresh random order: yulegrab's five lines and, for each, its fair floor.
 
-OUT_JSON gets, per shell, "rounds": a list of {line: milliseconds} (a line missing
-where its press was discarded) and, on the pseudo-terminal, "discarded": {reason: count}.
-TAB_SCRIPT_DIR=D takes the scripts from D/yulegrab.{bash,zsh,fish} instead of the binary.
+The fair floor of a line is a command of its own (floor0 to floor4, each /bin/true on
+PATH) with a completion registered the shell's usual way that runs /bin/true once in a
+command substitution (or the shell's equivalent) and then offers exactly what yulegrab's
+script offers for that line, through the same mechanism: COMPREPLY with the very entries
+in bash, _describe of the same entries in zsh, the same lines in fish, the same
+CompletionResults in PowerShell; where yulegrab's answer is empty (`--year `) the floor,
+too, leaves the file names to the shell (readline's `-o default`, zsh's _files, fish's
+own file completion, PowerShell's provider). PWSH, given in loop mode, adds PowerShell.
+
+OUT_JSON gets, per shell, "rounds": a list of {line: milliseconds} (a line missing where
+its press was discarded), "capped": whether the time cap ended the rounds, and on the
+pseudo-terminal "discarded": {reason: count}.
 """
 
 import fcntl
 import json
 import os
 import pty
+import random
 import re
 import select
 import signal
@@ -31,20 +39,21 @@ import sys
 import termios
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import stats  # noqa: E402
+
 YULEGRAB_LINES = ["yulegrab ", "yulegrab get", "yulegrab getinput -", "yulegrab getinput --year ",
                   "yulegrab help c"]
-FLOORS = ["floor ", "cd "]
+FLOORS = {line: f"floor{i} " + line[len("yulegrab "):] for i, line in enumerate(YULEGRAB_LINES)}
 SHELLS = ["bash", "zsh", "fish"]
 BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
 # The shell has drawn everything for a key once it writes nothing for this long.
 QUIET = 0.03
 TIMEOUT = 10.0
 PRESS_TIMEOUT = 5.0
+# A row's interval must be narrower than this (milliseconds) for its rounds to stop.
+WIDTH_MS = 0.1
 ESCAPES = re.compile(r"\x1b\[[0-9;?]*[ -/]*[@-~]|\x1b[()][0-9A-Za-z]|\x1b[=>78]|\r|\x07")
-
-
-def described(line):
-    return "described " + line[len("yulegrab "):]
 
 
 def answer(binary, line):
@@ -54,37 +63,84 @@ def answer(binary, line):
     return [entry for entry in out.splitlines() if entry and not entry.startswith(":")]
 
 
-def lines_of(shell, binary):
-    lines = YULEGRAB_LINES + FLOORS
-    if shell == "zsh":
-        lines += [described(line) for line in YULEGRAB_LINES if answer(binary, line)]
-    if shell == "pwsh":
-        lines = YULEGRAB_LINES + ["floor "]
-    return lines
+def lines_of():
+    return YULEGRAB_LINES + [FLOORS[line] for line in YULEGRAB_LINES]
 
 
-def zsh_quote(text):
+def sh_quote(text):
     return "'" + text.replace("'", "'\\''") + "'"
 
 
-def setup(work, binary, shell):
-    """Writes the shell's start-up file; returns its path."""
-    script = os.path.join(work, "yulegrab." + shell)
-    given = os.environ.get("TAB_SCRIPT_DIR")
-    with open(script, "w") as f:
-        if given:  # for comparing versions of a script with the same binary
-            with open(os.path.join(given, "yulegrab." + shell)) as g:
-                f.write(g.read())
+def fish_quote(text):
+    return "'" + text.replace("\\", "\\\\").replace("'", "\\'") + "'"
+
+
+def ps_quote(text):
+    return "'" + text.replace("'", "''") + "'"
+
+
+def bash_entries(script, cwd, env):
+    """What yulegrab's bash script puts in COMPREPLY for each line (COLUMNS as in env)."""
+    code = f"""source {BASH_COMPLETION}
+source {script}
+for line in {" ".join(sh_quote(line) for line in YULEGRAB_LINES)}; do
+  COMP_LINE=$line COMP_POINT=${{#line}} COMP_TYPE=9
+  read -ra COMP_WORDS <<<"$line"
+  [[ $line == *' ' ]] && COMP_WORDS+=("")
+  COMP_CWORD=$((${{#COMP_WORDS[@]}} - 1))
+  COMPREPLY=()
+  __yulegrab_complete yulegrab "${{COMP_WORDS[COMP_CWORD]}}" "${{COMP_WORDS[COMP_CWORD-1]}}" 2>/dev/null
+  ((${{#COMPREPLY[@]}} == 0)) || printf '%s\\0' "${{COMPREPLY[@]}}"
+  printf '\\1\\0'
+done
+"""
+    out = subprocess.run(["bash", "-c", code], cwd=cwd, env=env, check=True, capture_output=True,
+                         text=True).stdout
+    entries, current = [], []
+    for item in out.split("\0")[:-1]:
+        if item == "\1":
+            entries.append(current)
+            current = []
         else:
-            subprocess.run([binary, "completion", "powershell" if shell == "pwsh" else shell],
-                           stdout=f, check=True)
+            current.append(item)
+    return dict(zip(YULEGRAB_LINES, entries, strict=True))
+
+
+def pwsh_results(pwsh, script, cwd, env):
+    """The CompletionResults of yulegrab's PowerShell script for each line, in its order."""
+    code = f"""Get-Content -Raw {ps_quote(script)} | Invoke-Expression
+$all = foreach ($line in @({", ".join(ps_quote(line) for line in YULEGRAB_LINES)})) {{
+    ,@((TabExpansion2 -inputScript $line -cursorColumn $line.Length).CompletionMatches |
+        ForEach-Object {{ ,@($_.CompletionText, $_.ListItemText, "$($_.ResultType)", $_.ToolTip) }})
+}}
+ConvertTo-Json -Depth 4 -Compress -InputObject @($all)
+"""
+    out = subprocess.run([pwsh, "-NoProfile", "-NonInteractive", "-Command", code], cwd=cwd, env=env,
+                         check=True, capture_output=True, text=True).stdout
+    return dict(zip(YULEGRAB_LINES, json.loads(out), strict=True))
+
+
+def setup(work, binary, shell, cwd, env, pwsh):
+    """Writes the shell's start-up file with yulegrab's script and the fair floors; returns its path."""
+    script = os.path.join(work, "yulegrab." + shell)
+    with open(script, "w") as f:
+        subprocess.run([binary, "completion", "powershell" if shell == "pwsh" else shell],
+                       stdout=f, check=True)
+    answers = {line: answer(binary, line) for line in YULEGRAB_LINES}
     rc = os.path.join(work, "rc." + ("ps1" if shell == "pwsh" else shell))
-    with open(rc, "w") as f:
-        if shell == "bash":
+    floors = []
+    if shell == "bash":
+        entries = bash_entries(script, cwd, env)
+        for line in YULEGRAB_LINES:
+            name = FLOORS[line].split(" ")[0]
+            reply = " ".join(sh_quote(e) for e in entries[line])
+            body = f"COMPREPLY=({reply}); " if entries[line] else ""
+            floors.append(f"__{name}() {{ local out; out=$(/bin/true); {body}}}\n"
+                          f"complete -o default -F __{name} {name}")
+        with open(rc, "w") as f:
             f.write(f"""source {BASH_COMPLETION}
 source {script}
-__floor() {{ local out; out=$(/bin/true); COMPREPLY=(fixed); }}
-complete -F __floor floor
+{chr(10).join(floors)}
 PS1='P> '
 if [[ $- == *i* ]]; then
   bind 'set show-all-if-ambiguous on'
@@ -92,57 +148,69 @@ if [[ $- == *i* ]]; then
   bind 'set page-completions off'
 fi
 """)
-        elif shell == "zsh":
-            # `described L` offers, through _describe, what yulegrab offers for `yulegrab L`.
-            entries = " ".join(f"{zsh_quote(line[len('yulegrab '):])} "
-                               f"{zsh_quote(chr(10).join(e.replace(chr(9), ':', 1) for e in answer(binary, line)))}"
-                               for line in YULEGRAB_LINES)
+    elif shell == "zsh":
+        for line in YULEGRAB_LINES:
+            name = FLOORS[line].split(" ")[0]
+            if answers[line]:
+                described = " ".join(sh_quote(e.replace(":", "\\:").replace("\t", ":", 1)) for e in answers[line])
+                offer = f"local -a entries=({described}); _describe 'floor completions' entries"
+            else:
+                offer = "_files"
+            floors.append(f"_{name}() {{ local out; out=$(/bin/true); {offer} }}\ncompdef _{name} {name}")
+        with open(rc, "w") as f:
             f.write(f"""PS1='P> '
 autoload -Uz compinit && compinit -u -D
 source {script}
-_floor() {{ local out; out=$(/bin/true); compadd fixed }}
-compdef _floor floor
-typeset -gA bench_entries=({entries})
-_described() {{
-  local out; out=$(/bin/true)
-  local -a entries=("${{(@f)bench_entries[${{(j: :)words[2,CURRENT]}}]}}")
-  _describe 'described completions' entries
-}}
-compdef _described described
+{chr(10).join(floors)}
 bindkey -e
 """)
-        elif shell == "fish":
+    elif shell == "fish":
+        for line in YULEGRAB_LINES:
+            name = FLOORS[line].split(" ")[0]
+            if answers[line]:
+                offer = "printf '%s\\n' " + " ".join(fish_quote(e) for e in answers[line])
+            else:
+                offer = 'complete -C"__floor_no_such_command "'
+            floors.append(f"function __{name}; set -l out (/bin/true); {offer}; end\n"
+                          f"complete -c {name} -f -a '(__{name})'")
+        with open(rc, "w") as f:
             f.write(f"""source {script}
-function __floor; set -l out (/bin/true); echo fixed; end
-complete -c floor -f -a '(__floor)'
+{chr(10).join(floors)}
 function fish_prompt; echo -n 'P> '; end
 set -g fish_greeting
 set -g fish_autosuggestion_enabled 0
 """)
-        else:
-            f.write(f"""Get-Content -Raw {script} | Invoke-Expression
-Register-ArgumentCompleter -Native -CommandName floor -ScriptBlock {{
+    else:
+        results = pwsh_results(pwsh, script, cwd, env)
+        for line in YULEGRAB_LINES:
+            name = FLOORS[line].split(" ")[0]
+            made = "".join(f"\n    [System.Management.Automation.CompletionResult]::new("
+                           f"{', '.join(ps_quote(str(v)) for v in r)})" for r in results[line])
+            if not answers[line]:
+                made = ""  # PowerShell's own file names, as for yulegrab's empty answer
+            floors.append(f"""Register-ArgumentCompleter -Native -CommandName {name} -ScriptBlock {{
     param($WordToComplete, $CommandAst, $CursorPosition)
-    $null = /bin/true
-    'fixed'
-}}
-""")
+    $null = /bin/true{made}
+}}""")
+        with open(rc, "w") as f:
+            f.write(f"Get-Content -Raw {script} | Invoke-Expression\n" + "\n".join(floors) + "\n")
     return rc
 
 
-def loop_script(shell, rc, lines, out, rounds):
-    """The shell code that times one completion of each line per round, the order rotating."""
+def loop_script(shell, rc, lines, out, orders):
+    """The shell code that times one completion of each line per round, in the given orders."""
+    flat = [k for order in orders for k in order]
     n = len(lines)
     if shell == "bash":
-        quoted = " ".join(f"'{line}'" for line in lines)
+        quoted = " ".join(sh_quote(line) for line in lines)
         # An empty COMPREPLY under -o default is where readline lists file names itself:
         # compgen -f does what it does, so the loop counts it; its names are counted
         # untimed, through a file (a command substitution would fork).
         return f"""source {rc}
 lines=({quoted})
-for ((r = 0; r < {rounds}; r++)); do
-  for ((k = 0; k < {n}; k++)); do
-    line=${{lines[(r + k) % {n}]}}
+order=({" ".join(map(str, flat))})
+for ((i = 0; i < ${{#order[@]}}; i++)); do
+    line=${{lines[order[i]]}}
     COMP_LINE=$line COMP_POINT=${{#line}} COMP_TYPE=9
     read -ra COMP_WORDS <<<"$line"
     [[ $line == *' ' ]] && COMP_WORDS+=("")
@@ -158,50 +226,52 @@ for ((r = 0; r < {rounds}; r++)); do
       compgen -f -- "${{COMP_WORDS[COMP_CWORD]}}" >{out}.files
       mapfile -t COMPREPLY <{out}.files
     fi
-    printf '%s\\t%s\\t%s\\t%s\\n' $r "$line" $(( ${{t1/./}} - ${{t0/./}} )) "${{#COMPREPLY[@]}}" >>{out}
-  done
+    printf '%s\\t%s\\t%s\\t%s\\n' $((i / {n})) "$line" $(( ${{t1/./}} - ${{t0/./}} )) "${{#COMPREPLY[@]}}" >>{out}
 done
 """
     if shell == "fish":
-        quoted = " ".join(f"'{line}'" for line in lines)
+        quoted = " ".join(fish_quote(line) for line in lines)
         # `time` measures inside fish (a clock read through `date` would add a fork to each);
         # it reports on fish's standard error, which goes to {out}.time.
         return f"""source {rc}
 set lines {quoted}
-for r in (seq 0 {rounds - 1})
-  for k in (seq 0 {n - 1})
-    set line $lines[(math "($r + $k) % {n} + 1")]
+set order {" ".join(str(k + 1) for k in flat)}
+for i in (seq 0 {len(flat) - 1})
+    set line $lines[$order[(math $i + 1)]]
     set reply (complete -C"$line")
-    printf '%s\\t%s\\t%s\\n' $r "$line" (count $reply) >>{out}.lines
+    printf '%s\\t%s\\t%s\\n' (math "floor($i / {n})") "$line" (count $reply) >>{out}.lines
     time complete -C"$line" >/dev/null
-  end
 end
 """
     if shell == "pwsh":
-        quoted = ", ".join("'" + line.replace("'", "''") + "'" for line in lines)
+        quoted = ", ".join(ps_quote(line) for line in lines)
         return f""". {rc}
 $lines = @({quoted})
+$order = @({", ".join(map(str, flat))})
 $watch = [System.Diagnostics.Stopwatch]::new()
 $rows = [System.Collections.Generic.List[string]]::new()
 # The first rounds compile the completers: they are run, not counted.
-for ($r = -20; $r -lt {rounds}; $r++) {{
-    for ($k = 0; $k -lt {n}; $k++) {{
-        $line = $lines[($r + 20 + $k) % {n}]
-        $watch.Restart()
-        $result = TabExpansion2 -inputScript $line -cursorColumn $line.Length
-        $watch.Stop()
-        if ($r -ge 0) {{
-            $rows.Add("$r`t$line`t$([long]($watch.Elapsed.Ticks / 10))`t$($result.CompletionMatches.Count)")
-        }}
-    }}
+for ($r = 0; $r -lt 20; $r++) {{
+    foreach ($line in $lines) {{ $null = TabExpansion2 -inputScript $line -cursorColumn $line.Length }}
+}}
+for ($i = 0; $i -lt $order.Count; $i++) {{
+    $line = $lines[$order[$i]]
+    $watch.Restart()
+    $result = TabExpansion2 -inputScript $line -cursorColumn $line.Length
+    $watch.Stop()
+    $rows.Add("$([math]::Floor($i / {n}))`t$line`t$([long]($watch.Elapsed.Ticks / 10))`t$($result.CompletionMatches.Count)")
 }}
 [System.IO.File]::WriteAllLines('{out}', $rows)
 """
+    raise ValueError(shell)
+
+
+def zsh_loop_script(rc, lines, out, order_file):
     # zsh completes only inside a completion widget, and the matches of one call stay
     # until the widget ends: each completion is its own call of the completion widget
     # bench-complete, whose completer times zsh's dispatch; the widget bench-round, bound
-    # to ^X^R, sets the line and calls it for every line of one round.
-    quoted = " ".join(zsh_quote(line) for line in lines)
+    # to ^X^R, reads the round's order from {order_file} and calls it for every line.
+    quoted = " ".join(sh_quote(line) for line in lines)
     return f"""source {rc}
 zmodload zsh/datetime
 bench_lines=({quoted})
@@ -219,8 +289,9 @@ zstyle ':completion:_bench_round:*' completer _bench_once
 zle -C bench-complete complete-word _generic
 _bench_round() {{
   local k
-  for ((k = 0; k < {n}; k++)); do
-    BUFFER=${{bench_lines[(bench_r + k) % {n} + 1]}}
+  local -a order=(${{=$(<{order_file})}})
+  for k in $order; do
+    BUFFER=${{bench_lines[k]}}
     CURSOR=$#BUFFER
     zle bench-complete
   done
@@ -294,63 +365,20 @@ def count_lines(path):
         return 0
 
 
-FISH_TIME = re.compile(r"Executed in\s+([0-9.]+) (micros|millis|secs|mins)")
-FISH_UNITS = {"micros": 1e-3, "millis": 1.0, "secs": 1e3, "mins": 6e4}
-
-
-def run_loop(shell, rc, lines, cwd, env, rounds, work, pwsh):
-    out = os.path.join(work, f"loop.{shell}.tsv")
-    for path in (out, out + ".lines", out + ".time", out + ".files"):
-        if os.path.exists(path):
-            os.remove(path)
-    code = loop_script(shell, rc, lines, out, rounds)
+def interactive(shell, rc):
     if shell == "bash":
-        subprocess.run([shell, "-c", code], cwd=cwd, env=env,
-                       check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-    elif shell == "fish":
-        with open(out + ".time", "w") as stderr:
-            subprocess.run([shell, "-c", code], cwd=cwd, env=env, check=True,
-                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=stderr)
-    elif shell == "pwsh":
-        path = os.path.join(work, "loop.ps1")
-        with open(path, "w") as f:
-            f.write(code)
-        subprocess.run([pwsh, "-NoProfile", "-NonInteractive", "-File", path], cwd=cwd, env=env,
-                       check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-    else:
-        path = os.path.join(work, "loop.zsh")
-        with open(path, "w") as f:
-            f.write(code)
-        argv, _ = interactive(shell, rc)
-        term = Terminal(argv, cwd, env)
-        term.send(f"source {path}\n")
-        term.until("P> $")
-        term.quiet(0.3)
-        for r in range(rounds):
-            term.send("\x18\x12")
-            deadline = time.monotonic() + 60
-            while count_lines(out) < (r + 1) * len(lines):
-                if time.monotonic() > deadline:
-                    raise SystemExit("zsh did not time round %d: %s" % (r, term.text()[-500:]))
-                term.quiet(0.005)
-        term.close()
-    if shell == "fish":
-        with open(out + ".time") as f:
-            took = [float(v) * FISH_UNITS[u] for v, u in FISH_TIME.findall(f.read())]
-        with open(out + ".lines") as f:
-            rows = [row.rstrip("\n").split("\t") for row in f]
-        rows = [(r, line, ms, replies) for (r, line, replies), ms in zip(rows, took, strict=True)]
-    else:
-        with open(out) as f:
-            rows = [row.rstrip("\n").split("\t") for row in f]
-        # bash and PowerShell give microseconds, zsh microseconds as a float.
-        rows = [(r, line, float(micros) / 1000, replies) for r, line, micros, replies in rows]
-    per_round = [{} for _ in range(rounds)]
-    for r, line, ms, replies in rows:
-        if int(replies) == 0:
-            raise SystemExit(f"{shell}: no candidates for {line!r} in the loop")
-        per_round[int(r)][line] = ms
-    return {"rounds": per_round}
+        return ["bash", "--norc", "--noprofile", "-i"], f"source {rc}\n"
+    if shell == "zsh":
+        return ["zsh", "-f", "-i"], f"source {rc}\n"
+    return ["fish", "--no-config", "-i", "-C", f"source {rc}"], ""
+
+
+def count_lines(path):
+    try:
+        with open(path) as f:
+            return sum(1 for _ in f)
+    except FileNotFoundError:
+        return 0
 
 
 # What must be on the screen after each Tab. A single candidate is inserted after what
@@ -361,25 +389,118 @@ SHOWN = {
     "yulegrab getinput -": ["--session", "--day", "--force", "--help", "--year"],
     "yulegrab getinput --year ": ["a1", "b2", "c3"],
     "yulegrab help c": ["ompletion"],
-    "floor ": ["fixed"],
-    "cd ": ["a1", "b2", "c3"],
 }
 for _line in YULEGRAB_LINES:
-    SHOWN[described(_line)] = SHOWN[_line]
+    SHOWN[FLOORS[_line]] = SHOWN[_line]
 
 
-def run_pty(shell, rc, lines, cwd, env, rounds):
+FISH_TIME = re.compile(r"Executed in\s+([0-9.]+) (micros|millis|secs|mins)")
+FISH_UNITS = {"micros": 1e-3, "millis": 1.0, "secs": 1e3, "mins": 6e4}
+BATCH = {"bash": 50, "fish": 50, "pwsh": 100}
+
+
+def differences(per_round):
+    """{yulegrab line: [its time minus its floor's, per round where both were timed]}."""
+    return {line: [r[line] - r[FLOORS[line]] for r in per_round if line in r and FLOORS[line] in r]
+            for line in YULEGRAB_LINES}
+
+
+def orders(count, n):
+    return [random.sample(range(n), n) for _ in range(count)]
+
+
+def loop_batch(shell, rc, lines, cwd, env, work, pwsh, count):
+    """Runs `count` rounds in a new shell; returns them as [{line: ms}]."""
+    out = os.path.join(work, f"loop.{shell}.tsv")
+    for path in (out, out + ".lines", out + ".time", out + ".files"):
+        if os.path.exists(path):
+            os.remove(path)
+    code = loop_script(shell, rc, lines, out, orders(count, len(lines)))
+    if shell == "bash":
+        subprocess.run([shell, "-c", code], cwd=cwd, env=env,
+                       check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    elif shell == "fish":
+        with open(out + ".time", "w") as stderr:
+            subprocess.run([shell, "-c", code], cwd=cwd, env=env, check=True,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=stderr)
+    else:
+        path = os.path.join(work, "loop.ps1")
+        with open(path, "w") as f:
+            f.write(code)
+        subprocess.run([pwsh, "-NoProfile", "-NonInteractive", "-File", path], cwd=cwd, env=env,
+                       check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    if shell == "fish":
+        with open(out + ".time") as f:
+            took = [float(v) * FISH_UNITS[u] for v, u in FISH_TIME.findall(f.read())]
+        with open(out + ".lines") as f:
+            rows = [row.rstrip("\n").split("\t") for row in f]
+        rows = [(r, line, ms, replies) for (r, line, replies), ms in zip(rows, took, strict=True)]
+    else:
+        with open(out) as f:
+            rows = [row.rstrip("\n").split("\t") for row in f]
+        # bash and PowerShell give microseconds.
+        rows = [(r, line, float(micros) / 1000, replies) for r, line, micros, replies in rows]
+    per_round = [{} for _ in range(count)]
+    for r, line, ms, replies in rows:
+        if int(replies) == 0:
+            raise SystemExit(f"{shell}: no candidates for {line!r} in the loop")
+        per_round[int(r)][line] = ms
+    return per_round
+
+
+def run_loop(shell, rc, lines, cwd, env, cap, work, pwsh):
+    rule = stats.Rounds({line: WIDTH_MS for line in YULEGRAB_LINES}, cap, 100)
+    per_round = []
+    if shell != "zsh":
+        while not rule.done(differences(per_round)):
+            per_round += loop_batch(shell, rc, lines, cwd, env, work, pwsh, BATCH[shell])
+        return {"rounds": per_round, "capped": rule.capped}
+    out = os.path.join(work, "loop.zsh.tsv")
+    order_file = os.path.join(work, "loop.zsh.order")
+    if os.path.exists(out):
+        os.remove(out)
+    path = os.path.join(work, "loop.zsh")
+    with open(path, "w") as f:
+        f.write(zsh_loop_script(rc, lines, out, order_file))
+    argv, _ = interactive(shell, rc)
+    term = Terminal(argv, cwd, env)
+    term.send(f"source {path}\n")
+    term.until("P> $")
+    term.quiet(0.3)
+    r = 0
+    while not rule.done(differences(per_round)):
+        with open(order_file, "w") as f:
+            f.write(" ".join(str(k + 1) for k in random.sample(range(len(lines)), len(lines))))
+        term.send("\x18\x12")
+        deadline = time.monotonic() + 60
+        while count_lines(out) < (r + 1) * len(lines):
+            if time.monotonic() > deadline:
+                raise SystemExit("zsh did not time round %d: %s" % (r, term.text()[-500:]))
+            term.quiet(0.005)
+        with open(out) as f:
+            rows = [row.rstrip("\n").split("\t") for row in f][r * len(lines):]
+        done = {}
+        for _, line, micros, replies in rows:
+            if int(replies) == 0:
+                raise SystemExit(f"zsh: no candidates for {line!r} in the loop")
+            done[line] = float(micros) / 1000
+        per_round.append(done)
+        r += 1
+    term.close()
+    return {"rounds": per_round, "capped": rule.capped}
+
+
+def run_pty(shell, rc, lines, cwd, env, cap):
     argv, first = interactive(shell, rc)
     term = Terminal(argv, cwd, env)
     term.send(first)
     term.quiet(0.5)
     per_round = []
     discarded = {}
-    n = len(lines)
-    for r in range(rounds):
+    rule = stats.Rounds({line: WIDTH_MS for line in YULEGRAB_LINES}, cap, 30)
+    while not rule.done(differences(per_round)):
         times = {}
-        for k in range(n):
-            line = lines[(r + k) % n]
+        for line in random.sample(lines, len(lines)):
             term.send(line)
             term.until(re.escape(line.rstrip()))
             term.quiet()
@@ -413,19 +534,19 @@ def run_pty(shell, rc, lines, cwd, env, rounds):
             term.quiet()
         per_round.append(times)
     term.close()
-    return {"rounds": per_round, "discarded": discarded}
+    return {"rounds": per_round, "discarded": discarded, "capped": rule.capped}
 
 
 def main():
-    mode, binary, work, rounds, out = sys.argv[1:6]
+    mode, binary, work, cap, out = sys.argv[1:6]
     pwsh = sys.argv[6] if len(sys.argv) > 6 else ""
-    rounds = int(rounds)
+    cap = float(cap)
     binary = os.path.realpath(binary)
     bin_dir = os.path.join(work, "tab-bin")
     os.makedirs(bin_dir, exist_ok=True)
     # PowerShell looks the command up before it asks the completer, and a name found
-    # nowhere costs it a search of every module: the floor is a command too.
-    for name, target in (("yulegrab", binary), ("floor", "/bin/true")):
+    # nowhere costs it a search of every module: the floors are commands too.
+    for name, target in [("yulegrab", binary)] + [(f.split(" ")[0], "/bin/true") for f in FLOORS.values()]:
         if not os.path.lexists(os.path.join(bin_dir, name)):
             os.symlink(target, os.path.join(bin_dir, name))
     cwd = os.path.join(work, "tab-cwd")
@@ -440,12 +561,11 @@ def main():
     results = {}
     shells = SHELLS + (["pwsh"] if mode == "loop" and pwsh else [])
     for shell in shells:
-        rc = setup(work, binary, shell)
-        lines = lines_of(shell, binary)
+        rc = setup(work, binary, shell, cwd, env, pwsh)
         if mode == "loop":
-            results[shell] = run_loop(shell, rc, lines, cwd, env, rounds, work, pwsh)
+            results[shell] = run_loop(shell, rc, lines_of(), cwd, env, cap, work, pwsh)
         else:
-            results[shell] = run_pty(shell, rc, lines, cwd, env, rounds)
+            results[shell] = run_pty(shell, rc, lines_of(), cwd, env, cap)
     with open(out, "w") as f:
         json.dump(results, f)
 

@@ -23,8 +23,8 @@ const std::vector<ShellCase>& Shells() {
       {Shell::Bash, "bash", {"complete -o default -F __my_prog_v2_complete my-prog.v2\n", "__my_prog_v2_complete() {"}},
       {Shell::Zsh, "zsh", {"#compdef my-prog.v2\n", "_my_prog_v2() {", "compdef _my_prog_v2 my-prog.v2\n",
                            "== _my-prog.v2 ]]"}},
-      {Shell::Fish, "fish", {"complete -c my-prog.v2 -e\n", "function __my_prog_v2_candidates\n",
-                             "-a '(__my_prog_v2_candidates)'"}},
+      {Shell::Fish, "fish", {"complete -c my-prog.v2 -e\n", "function __my_prog_v2_request\n",
+                             "-a '$__my_prog_v2_offer'"}},
       {Shell::PowerShell, "powershell", {"-CommandName 'my-prog.v2'", "function __my_prog_v2_debug {"}},
   };
   return shells;

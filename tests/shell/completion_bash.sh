@@ -126,6 +126,10 @@ zsh  (Generate the autocompletion script for zsh)" "$(reply)"
     point=12 cword=1 complete_line "yulegrab get extra" yulegrab get extra
     check "$mode: cursor inside the line completes the word before it" $'getinput\ngetproblem' \
         "$(reply | sed 's/  (.*//')"
+    # Readline's word runs on past the cursor; only its part before the cursor is completed.
+    point=12 cword=1 complete_line "yulegrab gethelp" yulegrab gethelp
+    check "$mode: cursor inside a word completes the part before it" $'getinput\ngetproblem' \
+        "$(reply | sed 's/  (.*//')"
 
     type=37 complete_line "yulegrab get"
     check "$mode: menu completion gets bare candidates" $'getinput\ngetproblem' \
@@ -187,6 +191,10 @@ zsh  (Generate the autocompletion script for zsh)" "$(reply)"
     fake_answer "alpha" "beta"
     complete_line "fakeprog "
     check "$mode: an answer without directive offers nothing" "0" "${#COMPREPLY[@]}"
+    # A last line that only starts like a directive is no directive either.
+    fake_answer "alpha" ":4x"
+    complete_line "fakeprog "
+    check "$mode: a malformed directive line offers nothing" "0" "${#COMPREPLY[@]}"
 
     # Readline replaces only the text after the last ":" of the word.
     fake_answer "host:port|an address" "host:path|a path" ":4"

@@ -63,7 +63,8 @@ check "powershell: every directive bit" "" "$(contains \
     "-band \$FilterDirs" "-band \$KeepOrder")"
 check "powershell: descriptions as tool tips" "" "$(contains \
     "\$name, \$description = \"\$line\" -split \"\`t\", 2" \
-    "[System.Management.Automation.CompletionResult]::new((__yulegrab_quote \$candidate.Name), \$candidate.Name, 'ParameterValue', \$candidate.Description)")"
+    "\$tips = \$descriptions" \
+    "[System.Management.Automation.CompletionResult]::new(\$text, \$items[\$i], \$kind, \$tips[\$i])")"
 check "powershell: debug file" "" "$(contains "if (\$env:BASH_COMP_DEBUG_FILE) {")"
 for pair in "{}" "()" "[]"; do
     check "powershell: balanced $pair" "$(tr -cd "${pair:0:1}" <<<"$ps" | wc -c)" \

@@ -137,7 +137,7 @@ __@IDENT@_describe() {
     fi
     # The description after the first tab, empty where a line has none (each line gets one
     # at its end).
-    local -a descs=("${lines[@]/%/$'\t'}")
+    local -a cands=("${lines[@]%%$'\t'*}") descs=("${lines[@]/%/$'\t'}")
     descs=("${descs[@]#*$'\t'}")
     descs=("${descs[@]%$'\t'}")
     COMPREPLY=()
@@ -156,114 +156,130 @@ __@IDENT@_describe() {
     done
 }
 
-__@IDENT@_complete() {
+# Sets program, request, cur and head for a line that holds quotes, escapes, expansions,
+# redirections or word breaks ("=" and ":"), where the shell's own words are not the
+# program's.
+__@IDENT@_words() {
     # prev is set by _init_completion; it is declared only to keep it out of the global scope.
     # shellcheck disable=SC2034
-    local cur prev words cword
-    COMPREPLY=()
-    # bash-completion's _init_completion costs about 1 ms a call. It is needed only for
-    # lines with quotes, escapes, redirections, variables or a tilde before the cursor;
-    # words of plain characters split the same both ways.
-    if [[ ${COMP_LINE:0:COMP_POINT} == *[\"\'\\\<\>\;\|\&\(\$\`~]* ]] &&
-        declare -F _init_completion >/dev/null; then
+    local prev words cword REPLY word
+    # bash-completion's _init_completion costs about 1 ms a call: only for the lines that
+    # need it; words of plain characters split the same both ways.
+    if [[ $line == *[\"\'\\\<\>\;\|\&\(\$\`~]* ]] && declare -F _init_completion >/dev/null; then
         # -n keeps "=" and ":" inside words; readline still replaces only the text after them.
         _init_completion -n =: || return
     else
         __@IDENT@_split_words
     fi
-
-    local REPLY i word
     __@IDENT@_unquote "${words[0]}"
-    local program=$REPLY
+    program=$REPLY
     if [[ $program == \~/* ]]; then
         program=$HOME/${program#\~/}
     fi
-    local -a request=(@REQUEST@ "${words[@]:1:cword-1}" "$cur")
-    if [[ ${COMP_LINE:0:COMP_POINT} == *[\"\'\\]* ]]; then
+    request=(@REQUEST@ "${words[@]:1:cword-1}" "$cur")
+    if [[ $line == *[\"\'\\]* ]]; then
         request=(@REQUEST@)
         for word in "${words[@]:1:cword-1}" "$cur"; do
             __@IDENT@_unquote "$word"
             request+=("$REPLY")
         done
     fi
-    if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
-        __@IDENT@_debug "========= completion of @PROGRAM@ ========="
-        __@IDENT@_debug "line: ${COMP_LINE-} (point ${COMP_POINT-}), current word: '${cur}'"
-        __@IDENT@_debug "request: ${program} ${request[*]}"
+    # Readline replaces only the part of the word after its last "=" or ":" break.
+    local tail=$cur
+    [[ $COMP_WORDBREAKS != *=* ]] || tail=${tail##*=}
+    [[ $COMP_WORDBREAKS != *:* ]] || tail=${tail##*:}
+    head=${cur:0:${#cur}-${#tail}}
+}
+
+__@IDENT@_debug_request() {
+    local IFS=' '
+    __@IDENT@_debug "========= completion of @PROGRAM@ ========="
+    __@IDENT@_debug "line: ${COMP_LINE-} (point ${COMP_POINT-}), current word: '${cur}'"
+    __@IDENT@_debug "request: ${program} ${request[*]}"
+    __@IDENT@_debug "directive: ${directive}, ${#lines[@]} candidate(s)"
+}
+
+# Honours the directive's rarer bits; returns 1 when the completion is done.
+__@IDENT@_directive() {
+    if ((directive & 1)); then
+        compopt +o default 2>/dev/null
+        return 1
+    fi
+    if ((directive & (2 | 32))); then
+        ((directive & 2)) && compopt -o nospace 2>/dev/null
+        ((directive & 32)) && compopt -o nosort 2>/dev/null
+    fi
+    if ((directive & (4 | 8 | 16))); then
+        compopt +o default 2>/dev/null
+    fi
+    if ((directive & (8 | 16))); then
+        local -a cands=("${lines[@]%%$'\t'*}")
+        if ((directive & 8)); then
+            __@IDENT@_files "${cur:${#head}}" "${cands[@]}"
+        else
+            __@IDENT@_dirs "${cur:${#head}}" "${cands[0]-}"
+        fi
+        return 1
+    fi
+    return 0
+}
+
+# Each command here costs microseconds on every Tab, after a fork that makes the shell's
+# written pages copy-on-write: the usual line (plain words, descriptions, directive 0 or 4)
+# takes one run of the program and one split of its answer, and nothing else that a
+# rarer line needs.
+__@IDENT@_complete() {
+    local line=${COMP_LINE:0:COMP_POINT} program=${COMP_WORDS[0]} cur head='' out request
+    if [[ $line == *[\"\'\\\<\>\;\|\&\(\$\`~=:]* ]]; then
+        __@IDENT@_words || return
+    else
+        # Readline's words are the words: no quote to remove, no word break inside one.
+        cur=${line##*[[:space:]]}
+        request=(@REQUEST@ "${COMP_WORDS[@]:1:COMP_CWORD-1}" "$cur")
     fi
 
     # With a redirection of its own a command substitution forks twice; `exec` saves one.
-    local out
     out=$(exec "$program" "${request[@]}" 2>/dev/null)
     # Split at line breaks, not with mapfile: a here-string is read one byte per read().
     # Empty lines go (none is a candidate); `local -` keeps set -f inside this function.
     local - IFS=$'\n'
     set -f
     # shellcheck disable=SC2206 # the splitting is the point; globbing is off
-    local -a lines=($out) cands=()
-    IFS=$' \t\n'
-    local directive=1 last=${lines[*]: -1}
-    # A pattern, not =~, which compiles its regular expression on every call.
-    if [[ $last == :[0-9]* && $last != :*[!0-9]* ]]; then
+    local -a lines=($out)
+    # The last line from the split: a pattern that strips up to the last line break would
+    # try every position of the answer.
+    local last=${lines[*]: -1} directive=1
+    # A pattern, not =~, which compiles its regular expression on every call ([[ ]] matches
+    # extended patterns whatever extglob says).
+    if [[ $last == :+([0-9]) ]]; then
         directive=${last#:}
-        unset "lines[${#lines[@]}-1]"
+        unset 'lines[-1]'
     else
         # No directive line: the program failed, so nothing it printed can be trusted.
         lines=()
     fi
-    __@IDENT@_debug "directive: ${directive}, ${#lines[@]} candidate(s)"
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@IDENT@_debug_request
 
-    if ((directive & 1)); then
-        compopt +o default 2>/dev/null
-        return 0
-    fi
-
-    # A whole-array expansion, not a loop per line: the name before the first tab.
-    cands=("${lines[@]%%$'\t'*}")
-    local described=0
-    [[ $out == *$'\t'* ]] && described=1
-
-    # Readline replaces only the part of the word after its last "=" or ":" break.
-    local tail=$cur
-    [[ $COMP_WORDBREAKS != *=* ]] || tail=${tail##*=}
-    [[ $COMP_WORDBREAKS != *:* ]] || tail=${tail##*:}
-    local head=${cur:0:${#cur}-${#tail}}
-
-    if ((directive & 2)); then
-        compopt -o nospace 2>/dev/null
-    fi
-    if ((directive & 32)); then
-        compopt -o nosort 2>/dev/null
-    fi
-    if ((directive & (4 | 8 | 16))); then
-        # The program has said what to offer; readline's own file names would only add noise.
-        compopt +o default 2>/dev/null
-    fi
-
-    if ((directive & 8)); then
-        __@IDENT@_files "$tail" "${cands[@]}"
-        return 0
-    fi
-    if ((directive & 16)); then
-        __@IDENT@_dirs "$tail" "${cands[0]-}"
-        return 0
-    fi
-    if ((${#cands[@]} == 0)); then
-        # Nothing offered and file names allowed: with COMPREPLY empty the registration's
-        # `-o default` lets readline complete file names itself, drawing what _filedir
-        # would, without the two forks that _filedir (or compgen in a substitution) costs.
-        return 0
-    fi
+    case $directive in
+    0) ;;
+    # The program has said what to offer; readline's own file names would only add noise.
+    4) compopt +o default 2>/dev/null ;;
+    *) __@IDENT@_directive || return 0 ;;
+    esac
+    # Nothing offered and file names allowed: with COMPREPLY empty the registration's
+    # `-o default` lets readline complete file names itself, drawing what _filedir would,
+    # without the two forks that _filedir (or compgen in a substitution) costs.
+    ((${#lines[@]})) || return 0
 
     if [[ -n $head ]]; then
-        cands=("${cands[@]#"$head"}")
         lines=("${lines[@]#"$head"}")
     fi
-    # Menu completion inserts every entry as it stands, so it gets the bare candidates.
-    if ((${#cands[@]} > 1)) && [[ ${COMP_TYPE-9} != 37 && ${COMP_TYPE-9} != 42 && $described == 1 ]]; then
-        __@IDENT@_describe
+    # One candidate is inserted as it stands, and menu completion inserts every entry as it
+    # stands: both get the bare names.
+    if ((${#lines[@]} == 1 || ${COMP_TYPE-9} == 37 || ${COMP_TYPE-9} == 42)) || [[ $out != *$'\t'* ]]; then
+        COMPREPLY=("${lines[@]%%$'\t'*}")
     else
-        COMPREPLY=("${cands[@]}")
+        __@IDENT@_describe
     fi
     return 0
 }

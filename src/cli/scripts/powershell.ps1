@@ -17,14 +17,14 @@ function __@IDENT@_debug {
     }
 }
 
-# Quotes a completion for the command line when it holds characters PowerShell would split
-# or expand, for a native program also wildcards and a leading ~. The typographic quotes
-# (\u2018-\u201e) are quotes to PowerShell too, and the single ones are doubled like '.
-function __@IDENT@_quote([string]$text) {
-    if ($text -match '^~|[\s`$''"(){}\[\];,|&@#<>*?\u2018-\u201e]') {
-        return "'" + ($text -replace '[''\u2018-\u201b]', '$0$0') + "'"
+# What a completer hands back to offer nothing: PowerShell offers file names itself when a
+# completer returns nothing, so this is the word as it stands.
+function __@IDENT@_nothing([string]$word) {
+    if ($word -ne '') {
+        [System.Management.Automation.CompletionResult]::new($word, $word, 'ParameterValue', $word)
+    } else {
+        [System.Management.Automation.CompletionResult]::new(' ', ' ', 'ParameterValue', ' ')
     }
-    return $text
 }
 
 Register-ArgumentCompleter -Native -CommandName '@PROGRAM@' -ScriptBlock {
@@ -53,18 +53,10 @@ Register-ArgumentCompleter -Native -CommandName '@PROGRAM@' -ScriptBlock {
     })
     $current = $WordToComplete
     # Before 7.3 PowerShell drops an empty argument on its way to a native program.
-    $legacy = $PSVersionTable.PSVersion.Major -lt 7 -or
-        ($PSVersionTable.PSVersion.Major -eq 7 -and $PSVersionTable.PSVersion.Minor -lt 3) -or
-        $PSNativeCommandArgumentPassing -eq 'Legacy'
-    if ($current -eq '' -and $legacy) { $current = '""' }
-    $request = @('@REQUEST@') + $words + @($current)
-
-    # The debug lines are built only when they are written.
-    if ($env:BASH_COMP_DEBUG_FILE) {
-        __@IDENT@_debug '========= completion of @PROGRAM@ ========='
-        __@IDENT@_debug "line: $($CommandAst.Extent.Text), cursor: $CursorPosition, current word: '$WordToComplete'"
-        __@IDENT@_debug "request: $program $request"
+    if ($current -eq '' -and ($PSVersionTable.PSVersion -lt [version]'7.3' -or $PSNativeCommandArgumentPassing -eq 'Legacy')) {
+        $current = '""'
     }
+    $request = @('@REQUEST@') + $words + @($current)
 
     $out = @(& $program @request 2>$null)
     $directive = $ErrorCode
@@ -73,34 +65,41 @@ Register-ArgumentCompleter -Native -CommandName '@PROGRAM@' -ScriptBlock {
         $directive = [int]$Matches[1]
         if ($out.Count -gt 1) { $lines = @($out[0..($out.Count - 2)]) }
     }
-    if ($env:BASH_COMP_DEBUG_FILE) { __@IDENT@_debug "directive: $directive, $($lines.Count) line(s)" }
-
-    # PowerShell offers file names itself when a completer returns nothing, so "offer
-    # nothing" hands back the word as it stands.
-    $nothing = {
-        if ($WordToComplete -ne '') {
-            [System.Management.Automation.CompletionResult]::new($WordToComplete, $WordToComplete, 'ParameterValue', $WordToComplete)
-        } else {
-            [System.Management.Automation.CompletionResult]::new(' ', ' ', 'ParameterValue', ' ')
-        }
+    # Read once, and through .NET: each read through the Env: drive costs tens of microseconds.
+    # The debug lines are built only when they are written.
+    if ([System.Environment]::GetEnvironmentVariable('BASH_COMP_DEBUG_FILE')) {
+        __@IDENT@_debug '========= completion of @PROGRAM@ ========='
+        __@IDENT@_debug "line: $($CommandAst.Extent.Text), cursor: $CursorPosition, current word: '$WordToComplete'"
+        __@IDENT@_debug "request: $program $request"
+        __@IDENT@_debug "directive: $directive, $($lines.Count) line(s)"
     }
 
     if (($directive -band $ErrorCode) -ne 0) {
-        & $nothing
+        __@IDENT@_nothing $WordToComplete
         return
     }
 
-    $candidates = @(foreach ($line in $lines) {
+    # Names and descriptions in lists, not an object per candidate: a [pscustomobject] costs
+    # a hash table and a property lookup for each use.
+    $names = [System.Collections.Generic.List[string]]::new()
+    $descriptions = [System.Collections.Generic.List[string]]::new()
+    foreach ($line in $lines) {
         if ("$line" -eq '') { continue }
         $name, $description = "$line" -split "`t", 2
         if (-not $description) { $description = $name }
-        [pscustomobject]@{ Name = $name; Description = $description }
-    })
+        $names.Add($name)
+        $descriptions.Add($description)
+    }
 
+    # What each result inserts, lists and shows as its tool tip, and its kind.
+    $texts = $names
+    $items = $names
+    $tips = $descriptions
+    $kinds = $null
     if (($directive -band ($FilterExt -bor $FilterDirs)) -ne 0) {
         $folder = '.'
-        if (($directive -band $FilterDirs) -ne 0 -and $candidates.Count -gt 0) { $folder = $candidates[0].Name }
-        $extensions = @($candidates | ForEach-Object { '.' + $_.Name.TrimStart('.') })
+        if (($directive -band $FilterDirs) -ne 0 -and $names.Count -gt 0) { $folder = $names[0] }
+        $extensions = @($names | ForEach-Object { '.' + $_.TrimStart('.') })
         # The typed word may already name directories: list the last one, keep the word's path.
         $path = ''
         $leaf = $WordToComplete
@@ -110,33 +109,42 @@ Register-ArgumentCompleter -Native -CommandName '@PROGRAM@' -ScriptBlock {
             $leaf = $WordToComplete.Substring($slash + 1)
         }
         $look = if ($path) { Join-Path $folder $path } else { $folder }
-        $items = @(Get-ChildItem -LiteralPath $look -Force -ErrorAction SilentlyContinue |
+        $found = @(Get-ChildItem -LiteralPath $look -Force -ErrorAction SilentlyContinue |
             Where-Object { $_.Name -like "$leaf*" } |
             Where-Object { $_.PSIsContainer -or ((($directive -band $FilterExt) -ne 0) -and ($extensions -contains $_.Extension)) })
-        if ($items.Count -eq 0) {
-            & $nothing
+        if ($found.Count -eq 0) {
+            __@IDENT@_nothing $WordToComplete
             return
         }
-        foreach ($item in $items) {
-            $kind = if ($item.PSIsContainer) { 'ProviderContainer' } else { 'ProviderItem' }
-            [System.Management.Automation.CompletionResult]::new((__@IDENT@_quote ($path + $item.Name)), $item.Name, $kind, $item.Name)
-        }
-        return
-    }
-
-    if ($candidates.Count -eq 0) {
+        $items = @($found | ForEach-Object { $_.Name })
+        $texts = @($items | ForEach-Object { $path + $_ })
+        $tips = $items
+        $kinds = @($found | ForEach-Object { if ($_.PSIsContainer) { 'ProviderContainer' } else { 'ProviderItem' } })
+    } elseif ($names.Count -eq 0) {
         if (($directive -band $NoFile) -ne 0) {
-            & $nothing
+            __@IDENT@_nothing $WordToComplete
         }
         # Returning nothing leaves the completion to PowerShell's own file names.
         return
     }
 
-    if (($directive -band $KeepOrder) -eq 0) {
-        $candidates = @($candidates | Sort-Object -Property Name)
+    $results = [System.Management.Automation.CompletionResult[]]::new($texts.Count)
+    for ($i = 0; $i -lt $texts.Count; $i++) {
+        # Quoted where it holds characters PowerShell would split or expand, for a native
+        # program also wildcards and a leading ~. The typographic quotes (\u2018-\u201e) are
+        # quotes to PowerShell too, and the single ones are doubled like '.
+        $text = $texts[$i]
+        if ($text -match '^~|[\s`$''"(){}\[\];,|&@#<>*?\u2018-\u201e]') {
+            $text = "'" + ($text -replace '[''\u2018-\u201b]', '$0$0') + "'"
+        }
+        $kind = if ($kinds) { $kinds[$i] } else { 'ParameterValue' }
+        $results[$i] = [System.Management.Automation.CompletionResult]::new($text, $items[$i], $kind, $tips[$i])
+    }
+    if (-not $kinds -and ($directive -band $KeepOrder) -eq 0) {
+        # What Sort-Object -Property Name does (culture-aware, case-insensitive), without a
+        # pipeline: the results sorted by their names.
+        [Array]::Sort($names.ToArray(), $results, [System.StringComparer]::Create([cultureinfo]::CurrentCulture, $true))
     }
     # PowerShell puts no blank after a completion, so $NoSpace asks for nothing more.
-    foreach ($candidate in $candidates) {
-        [System.Management.Automation.CompletionResult]::new((__@IDENT@_quote $candidate.Name), $candidate.Name, 'ParameterValue', $candidate.Description)
-    }
+    $results
 }

@@ -16,18 +16,17 @@ __@IDENT@_debug() {
 }
 
 # Completion widgets run this with the options that compinit chose; it relies on no others.
+# The usual answer (candidates with directive 4, or none with directive 0) takes one run
+# of the program, one split of its answer and the shell's own listing; the rarer
+# directives are honoured in __@IDENT@_directive.
 _@IDENT@() {
-    local -a request lines cands described addopts exts
-    local program=${(Q)words[1]} out line directive=1
-    program=${program/#\~\//$HOME/}
+    local -a request lines cands described
+    local program=${${(Q)words[1]}/#\~\//$HOME/} out directive=1 line
     # The words before the current one, unquoted, and the current word up to the cursor.
     request=(@REQUEST@ "${(@Q)words[2,CURRENT-1]}" "${(Q)PREFIX}")
-    __@IDENT@_debug "========= completion of @PROGRAM@ ========="
-    __@IDENT@_debug "buffer: ${BUFFER-}, current word: '${PREFIX}'"
-    __@IDENT@_debug "request: $program ${request[*]}"
-
     out=$("$program" "${request[@]}" 2>/dev/null)
-    lines=("${(@f)out}")
+    # The lines, the empty ones dropped (none is a candidate).
+    lines=("${(@)${(@f)out}:#}")
     if [[ ${lines[-1]} == :<-> ]]; then
         directive=${lines[-1]#:}
         lines[-1]=()
@@ -35,13 +34,15 @@ _@IDENT@() {
         # No directive line: the program failed, so nothing it printed can be trusted.
         lines=()
     fi
-    __@IDENT@_debug "directive: $directive, ${#lines} line(s)"
-
-    (( directive & 1 )) && return 1
+    if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
+        __@IDENT@_debug "========= completion of @PROGRAM@ ========="
+        __@IDENT@_debug "buffer: ${BUFFER-}, current word: '${PREFIX}'"
+        __@IDENT@_debug "request: $program ${request[*]}"
+        __@IDENT@_debug "directive: $directive, ${#lines} line(s)"
+    fi
 
     # _describe takes "name:description", with the colons of the name escaped. Whole-array
     # expansions cost far less than a loop per line; the loop is left for names with colons.
-    lines=("${(@)lines:#}")
     cands=("${(@)lines%%$'\t'*}")
     if [[ ${(j::)cands} != *:* ]]; then
         described=("${(@)lines/$'\t'/:}")
@@ -55,6 +56,30 @@ _@IDENT@() {
         done
     fi
 
+    case $directive in
+    4)
+        (( ${#cands} )) || return 1
+        _describe '@PROGRAM@ completions' described
+        ;;
+    0)
+        if (( ${#cands} )); then
+            _describe '@PROGRAM@ completions' described
+        else
+            # An option's value after "=" is completed as a file name on its own.
+            [[ $PREFIX == -*=* ]] && compset -P '*='
+            _files
+        fi
+        ;;
+    *)
+        __@IDENT@_directive
+        ;;
+    esac
+}
+
+# Honours every directive bit, for the answers that hold more than bit 4.
+__@IDENT@_directive() {
+    local -a addopts exts
+    (( directive & 1 )) && return 1
     if (( directive & 8 )); then
         exts=("${(@b)${(@)cands#.}}")
         # A lone group at the end of a pattern would be taken for glob qualifiers.
@@ -77,7 +102,6 @@ _@IDENT@() {
     fi
     if (( ${#cands} == 0 )); then
         (( directive & 4 )) && return 1
-        # An option's value after "=" is completed as a file name on its own.
         [[ $PREFIX == -*=* ]] && compset -P '*='
         _files
         return
