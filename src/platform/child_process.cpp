@@ -61,6 +61,11 @@ constexpr std::chrono::milliseconds kGrace{2000};
 // short by a signal or the deadline.
 enum class Ended { kDone, kInterrupted, kTimedOut };
 
+Status EndedBy(Ended why, Ended* ended) {
+  *ended = why;
+  return {};
+}
+
 // poll's timeout until deadline, rounded up so that a wait never ends early:
 // 0 once the deadline has passed.
 int PollTimeout(Clock::time_point deadline) {
@@ -100,14 +105,10 @@ class Child {
         return {};
       }
       if (stopping ? interrupt.repeated() : interrupt.caught() != 0) {
-        *ended = Ended::kInterrupted;
-        return {};
+        return EndedBy(Ended::kInterrupted, ended);
       }
       int timeout = PollTimeout(deadline);
-      if (timeout == 0) {
-        *ended = Ended::kTimedOut;
-        return {};
-      }
+      if (timeout == 0) return EndedBy(Ended::kTimedOut, ended);
       // Without a wake descriptor nothing ends the pause but its timeout.
       if (wake.fd < 0) timeout = std::min(timeout, 10);
       if (::poll(&wake, 1, timeout) > 0) interrupt.ClearWake();
@@ -181,15 +182,9 @@ Status Drain(UniqueFd& out, UniqueFd& err, const std::string& path, const Interr
   while (open_streams > 0) {
     // A signal caught before the wake descriptor was last emptied shows here;
     // a later one wakes the poll.
-    if (interrupt.caught() != 0) {
-      *ended = Ended::kInterrupted;
-      return {};
-    }
+    if (interrupt.caught() != 0) return EndedBy(Ended::kInterrupted, ended);
     const int timeout = PollTimeout(deadline);
-    if (timeout == 0) {
-      *ended = Ended::kTimedOut;
-      return {};
-    }
+    if (timeout == 0) return EndedBy(Ended::kTimedOut, ended);
     if (::poll(fds, 3, timeout) < 0) {
       if (errno == EINTR) continue;
       return Error(SystemErrorMessage("poll", "output of " + path, errno));
@@ -211,8 +206,7 @@ Status Drain(UniqueFd& out, UniqueFd& err, const std::string& path, const Interr
       }
     }
   }
-  *ended = Ended::kDone;
-  return {};
+  return EndedBy(Ended::kDone, ended);
 }
 
 // How a child ended, from a wait status: "exit status 3", "signal: killed",
