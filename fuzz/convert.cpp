@@ -13,7 +13,7 @@
 
 #include "check.h"
 #include "cli/convert.h"
-#include "cli/quote.h"
+#include "platform/quote.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ bool IsPlainDecimal(std::string_view s) {
 }
 
 std::string Reason(std::string_view func, std::string_view text, std::string_view why) {
-  return std::string(func) + ": parsing " + cli::Quote(text) + ": " + std::string(why);
+  return std::string(func) + ": parsing " + platform::Quote(text) + ": " + std::string(why);
 }
 
 void CheckInt(std::string_view text) {

@@ -33,8 +33,8 @@
 
 #include "check.h"
 #include "cli/convert.h"
-#include "cli/quote.h"
 #include "cli/run.h"
+#include "platform/quote.h"
 
 namespace {
 
@@ -258,7 +258,7 @@ Selected Select(const Args& words, bool with_request) {
     if (next.empty()) {
       if (s.path == "prog") {
         // The suggestions that may follow are the byte-exact tests' to check.
-        s.error = "unknown command " + cli::Quote(word) + " for \"prog\"";
+        s.error = "unknown command " + platform::Quote(word) + " for \"prog\"";
       }
       return s;
     }
@@ -293,7 +293,7 @@ std::optional<std::string> SetValue(Parsed& p, const OptionModel& o, const std::
     stored = std::to_string(v);
   }
   if (reason.failed()) {
-    return "invalid argument " + cli::Quote(value) + " for " + cli::Quote(DisplayNames(o)) +
+    return "invalid argument " + platform::Quote(value) + " for " + platform::Quote(DisplayNames(o)) +
            " flag: " + reason.error().message();
   }
   p.values[o.name] = stored;
@@ -308,7 +308,7 @@ Parsed Parse(const CommandModel& c, const Args& args) {
     p.values[o.name] = o.kind == Kind::Bool ? (o.initial == "true" ? "1" : "0") : o.initial;
   }
   // The letter in single quotes; the quote fuzz target checks the quoting itself.
-  const auto quoted = [](std::string_view letter) { return cli::Quote(letter, '\''); };
+  const auto quoted = [](std::string_view letter) { return platform::Quote(letter, '\''); };
   for (std::size_t i = 0; i < args.size() && !p.error; ++i) {
     const std::string& a = args[i];
     if (a.size() < 2 || a[0] != '-') {
@@ -510,13 +510,13 @@ Prediction Predict(const Args& words) {
     // The topic is selected like a command line, without the request command.
     const Selected topic = Select(p.positional, false);
     if (topic.error) {
-      o.err = "Unknown help topic " + cli::QuoteList(p.positional) + "\n" + T().root_usage_unrun;
+      o.err = "Unknown help topic " + platform::QuoteList(p.positional) + "\n" + T().root_usage_unrun;
     } else {
       o.out = T().help.at(topic.path);
     }
   } else {  // a shell of completion
     if (!p.positional.empty()) {
-      report("unknown command " + cli::Quote(p.positional[0]) + " for " + cli::Quote(c.path));
+      report("unknown command " + platform::Quote(p.positional[0]) + " for " + platform::Quote(c.path));
     } else {
       o.out = T().script.at(c.name + (p.values.at("no-descriptions") == "1" ? " nodesc" : ""));
     }

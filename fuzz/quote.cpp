@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "check.h"
-#include "cli/quote.h"
 #include "platform/quote.h"
-#include "platform/utf8.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -101,11 +100,11 @@ void CheckList(std::string_view s, char separator) {
       start = at + 1;
     }
   }
-  const std::string list = cli::QuoteList(items);
+  const std::string list = platform::QuoteList(items);
   const std::string story = "list " + Escape(list);
   CHECK(fuzzcheck::IsValidUtf8(list), story);
   CHECK(ReadList(list, story) == items, story + ": items do not read back");
-  for (const std::string& item : items) CHECK(cli::CanBackquote(item) == BackquoteAllowed(item), Escape(item));
+  for (const std::string& item : items) CHECK(platform::CanBackquote(item) == BackquoteAllowed(item), Escape(item));
 }
 
 }  // namespace
@@ -116,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   CheckQuote(text, '"');
   CheckQuote(text, '\'');
-  CHECK(cli::CanBackquote(text) == BackquoteAllowed(text), Escape(text));
+  CHECK(platform::CanBackquote(text) == BackquoteAllowed(text), Escape(text));
   for (std::string_view rest = text; !rest.empty();) {
     const std::string_view letter = fuzzcheck::FirstLetter(rest);
     CheckQuote(letter, '\'');

@@ -2,7 +2,7 @@
 """Writes src/platform/print_ranges.inc: the code points that platform::IsPrint accepts.
 
 Printable means general category L*, M*, N*, P* or S*, or U+0020. The output
-is data only (the rows of an array that src/platform/utf8.cpp defines and
+is data only (the rows of an array that src/platform/text.cpp defines and
 searches); it is committed so that building never needs Python. The table
 follows Python's Unicode database, so the script refuses to run on a Python
 whose Unicode version is not the one the committed table was made from:

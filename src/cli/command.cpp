@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "cli/quote.h"
+#include "platform/quote.h"
 
 namespace cli {
 namespace {
+
+using platform::Quote;
 
 void AddByName(std::vector<const Option*>* out, const Option& o) {
   const bool listed = std::any_of(out->begin(), out->end(),

@@ -2,19 +2,12 @@
 
 #include "cli/parse.h"
 #include "cli/select.h"
+#include "platform/quote.h"
 
 namespace cli {
 namespace {
 
-// The list as "%v" prints it: "[a b c]".
-std::string PlainList(const Args& words) {
-  std::string out = "[";
-  for (size_t i = 0; i < words.size(); ++i) {
-    if (i) out += ' ';
-    out += words[i];
-  }
-  return out + "]";
-}
+using platform::PlainList;
 
 bool LooksLikeOption(std::string_view arg) {
   return arg.size() >= 2 && arg[0] == '-' && (arg[1] != '-' || arg.size() >= 3);

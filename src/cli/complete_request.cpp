@@ -1,17 +1,18 @@
 #include "cli/complete_request.h"
 
-#include <cstdlib>
 #include <iterator>
 #include <string>
 
 #include "cli/complete.h"
 #include "cli/convert.h"
-#include "cli/unicode.h"
-#include "platform/ascii.h"
+#include "platform/env.h"
 #include "platform/file_system.h"
+#include "platform/text.h"
 
 namespace cli {
 namespace {
+
+using platform::TrimSpace;
 
 // The descriptions variable: "<NAME>_COMPLETION_DESCRIPTIONS" with every
 // character outside [A-Z0-9_] replaced by "_".
@@ -29,10 +30,10 @@ constexpr std::string_view kSharedDescriptionsPrefix = "CLI";
 bool DescriptionsWanted(const Invocation& inv) {
   if (inv.called_by == kRequestNoDescName) return false;
   const Command& root = inv.command->Root();
-  const char* value = std::getenv(DescriptionsVariable(root.Name()).c_str());
-  if (!value || !*value) value = std::getenv(DescriptionsVariable(kSharedDescriptionsPrefix).c_str());
+  auto value = platform::GetEnv(DescriptionsVariable(root.Name()));
+  if (!value || value->empty()) value = platform::GetEnv(DescriptionsVariable(kSharedDescriptionsPrefix));
   bool on = true;
-  const bool is_truth_value = value && ParseBool(value, &on).ok();
+  const bool is_truth_value = value && ParseBool(*value, &on).ok();
   return is_truth_value ? on : true;
 }
 
@@ -55,9 +56,9 @@ std::string DirectiveNames(int directive) {
 // appended to it. The file is the user's alone: the lines hold typed words.
 void Debug(Io& io, const std::string& message) {
   const std::string line = "[Debug] " + message;
-  if (const char* path = std::getenv("BASH_COMP_DEBUG_FILE"); path && *path) {
+  if (const auto path = platform::GetEnv("BASH_COMP_DEBUG_FILE"); path && !path->empty()) {
     // A debugging aid: a file that cannot be written must not change the answer.
-    (void)platform::AppendToFile(path, line, 0600);
+    (void)platform::AppendToFile(*path, line, 0600);
   }
   (void)io.err.Write(line);
 }

@@ -7,7 +7,7 @@
 #include "cli/complete.h"
 #include "cli/complete_request.h"
 #include "cli/embedded_scripts.h"
-#include "platform/ascii.h"
+#include "platform/text.h"
 
 namespace cli {
 namespace {

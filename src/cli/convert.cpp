@@ -2,12 +2,13 @@
 
 #include <string>
 
-#include "cli/quote.h"
-#include "platform/ascii.h"
+#include "platform/quote.h"
+#include "platform/text.h"
 
 namespace cli {
 namespace {
 
+using platform::Quote;
 using platform::ToAsciiLower;
 
 platform::Error Reason(std::string_view func, std::string_view text, std::string_view why) {

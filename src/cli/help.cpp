@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
-#include "cli/quote.h"
 #include "cli/select.h"
-#include "cli/unicode.h"
+#include "platform/quote.h"
+#include "platform/text.h"
 
 namespace cli {
 namespace {
+
+using platform::Quote;
+using platform::QuoteList;
+using platform::TrimRightSpace;
 
 std::string LeftPart(const Option& o) {
   std::string left = o.shorthand().empty() ? "      --" : "  -" + std::string(o.shorthand()) + ", --";

@@ -2,13 +2,14 @@
 
 #include <string>
 
-#include "cli/quote.h"
-#include "platform/utf8.h"
+#include "platform/quote.h"
+#include "platform/text.h"
 
 namespace cli {
 namespace {
 
 using platform::Error;
+using platform::Quote;
 using platform::Status;
 
 // "-d, --day" or "--session", as option errors name an option.

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "cli/quote.h"
-#include "platform/ascii.h"
-#include "platform/utf8.h"
+#include "platform/quote.h"
+#include "platform/text.h"
 
 namespace cli {
 namespace {
@@ -13,6 +12,7 @@ namespace {
 constexpr std::size_t kMaxDistance = 2;
 
 using platform::AsciiLower;
+using platform::Quote;
 
 bool IsBoolOption(const Option* o) { return o && o->kind() == OptionKind::Bool; }
 

@@ -1,15 +1,17 @@
 #include "helpers/site.h"
 
-#include <cstdlib>
 #include <string>
 
-#include "platform/ascii.h"
+#include "platform/env.h"
 #include "platform/quote.h"
+#include "platform/text.h"
 
 namespace helpers {
 namespace {
 
+using platform::IsAsciiBlank;
 using platform::IsAsciiSpace;
+using platform::TrimAsciiSpace;
 
 // What the site sends instead of the material. Each text is written with
 // single blanks, as the output reads once its white space is collapsed.
@@ -112,8 +114,8 @@ std::string RefusalMessage(SiteRefusal refusal, int64_t year, int64_t day) {
       // Without the variable, ELinks 0.13 reads ~/.elinks, not the directory
       // a user who followed the set-up logged in to; a second login there
       // would come with ELinks' defaults, certificate checks off.
-      const char* confdir = std::getenv("ELINKS_CONFDIR");
-      if (confdir == nullptr || *confdir == '\0') {
+      const auto confdir = platform::GetEnv("ELINKS_CONFDIR");
+      if (!confdir || confdir->empty()) {
         return "the site refused: not logged in (ELINKS_CONFDIR is not set: export "
                "ELINKS_CONFDIR=~/.config/elinks, the directory of your ELinks cookies, then try "
                "again, or log in there with " + login + ")";
@@ -129,22 +131,9 @@ std::string RefusalMessage(SiteRefusal refusal, int64_t year, int64_t day) {
   return "the site refused";
 }
 
-std::string_view TrimFront(std::string_view s) {
-  while (!s.empty() && IsAsciiSpace(s.front())) s.remove_prefix(1);
-  return s;
-}
-
-std::string_view Trim(std::string_view s) {
-  s = TrimFront(s);
-  while (!s.empty() && IsAsciiSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 bool IsStatusLine(std::string_view line) {
   if (line.size() < 5 || !platform::IsAsciiDigit(line[0]) || !platform::IsAsciiDigit(line[1]) ||
-      !platform::IsAsciiDigit(line[2]) || !IsBlank(line[3]) || IsBlank(line[4])) {
+      !platform::IsAsciiDigit(line[2]) || !IsAsciiBlank(line[3]) || IsAsciiBlank(line[4])) {
     return false;
   }
   const int status = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
@@ -153,7 +142,7 @@ bool IsStatusLine(std::string_view line) {
   for (const char c : line.substr(4)) {
     if (platform::IsAsciiLetter(c)) {
       letter = true;
-    } else if (!IsBlank(c) && c != '-' && c != '\'') {
+    } else if (!IsAsciiBlank(c) && c != '-' && c != '\'') {
       return false;
     }
   }
@@ -178,7 +167,7 @@ bool IsHtmlDocument(std::string_view output) {
   if (output.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     output.remove_prefix(kByteOrderMark.size());
   }
-  const std::string_view start = TrimFront(output);
+  const std::string_view start = platform::TrimLeftAsciiSpace(output);
   for (const std::string_view html : kHtmlStarts) {
     if (platform::AsciiLower(start.substr(0, html.size())) == html) return true;
   }
@@ -189,7 +178,7 @@ bool IsHtmlDocument(std::string_view output) {
 std::string QuoteShort(std::string text) {
   if (text.size() > kQuotedLength) {
     size_t cut = kQuotedLength;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    while (cut > 0 && platform::IsUtf8Continuation(text[cut])) --cut;
     text.resize(cut);
     text += "...";
   }
@@ -236,7 +225,7 @@ platform::Status CheckInput(std::string_view output) {
   if (output.substr(0, kGzipMagic.size()) == kGzipMagic) {
     return Answered("with compressed data", Download::kInput);
   }
-  const std::string_view whole = Trim(output);
+  const std::string_view whole = TrimAsciiSpace(output);
   if (whole.size() >= kHtmlEnd.size() &&
       platform::AsciiLower(whole.substr(whole.size() - kHtmlEnd.size())) == kHtmlEnd) {
     return Answered("with part of an HTML page", Download::kInput);
@@ -260,7 +249,7 @@ platform::Status CheckPage(std::string_view output, int64_t day) {
   std::string_view first;
   for (std::string_view rest = output; !rest.empty();) {
     const size_t end = rest.find('\n');
-    const std::string_view line = Trim(rest.substr(0, end));
+    const std::string_view line = TrimAsciiSpace(rest.substr(0, end));
     if (line.substr(0, title.size()) == title) return {};
     if (first.empty()) first = line;
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
@@ -277,7 +266,7 @@ platform::Status CheckSiteAnswer(Download download, std::string_view output, int
       return platform::Error(RefusalMessage(known.refusal, year, day));
     }
   }
-  if (Trim(output).empty()) {
+  if (TrimAsciiSpace(output).empty()) {
     return platform::Error(std::string("the site sent an empty answer instead of the puzzle ") +
                            (download == Download::kInput ? "input" : "page") +
                            " (try again in a few minutes)");

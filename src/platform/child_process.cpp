@@ -15,10 +15,10 @@
 #include <climits>
 #include <utility>
 
-#include "platform/ascii.h"
+#include "platform/error.h"
 #include "platform/interrupt.h"
 #include "platform/search_path.h"
-#include "platform/sys_error.h"
+#include "platform/text.h"
 #include "platform/unique_fd.h"
 
 extern char** environ;
@@ -57,9 +57,14 @@ using Clock = std::chrono::steady_clock;
 // How long a child asked to end (SIGTERM) gets before it is killed.
 constexpr std::chrono::milliseconds kGrace{2000};
 
-// What a wait ends with besides 0 (done) or an errno value.
-constexpr int kInterrupted = -1;
-constexpr int kTimedOut = -2;
+// How a wait that did not fail ended: with what it waited for, or stopped
+// short by a signal or the deadline.
+enum class Ended { kDone, kInterrupted, kTimedOut };
+
+Status EndedBy(Ended why, Ended* ended) {
+  *ended = why;
+  return {};
+}
 
 // poll's timeout until deadline, rounded up so that a wait never ends early:
 // 0 once the deadline has passed.
@@ -73,7 +78,7 @@ int PollTimeout(Clock::time_point deadline) {
 // that no zombie is left behind.
 class Child {
  public:
-  explicit Child(pid_t pid) : pid_(pid) {}
+  Child(pid_t pid, const std::string& path) : pid_(pid), path_(path) {}
   ~Child() {
     if (pid_ <= 0) return;
     const int saved = errno;
@@ -85,22 +90,25 @@ class Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
-  // Waits until the child has ended and been reaped (0, *status set), the
+  // Waits until the child has ended and been reaped (kDone, *status set), the
   // deadline has passed (kTimedOut), or a signal has been caught: the first
-  // one, or while stopping a second one (kInterrupted). An errno value when
-  // waitpid fails for good. SIGCHLD and the signals wake the poll.
-  int WaitUntil(Clock::time_point deadline, const InterruptScope& interrupt, bool stopping,
-                int* status) {
+  // one, or while stopping a second one (kInterrupted). Fails when waitpid
+  // fails for good. SIGCHLD and the signals wake the poll.
+  Status WaitUntil(Clock::time_point deadline, const InterruptScope& interrupt, bool stopping,
+                   int* status, Ended* ended) {
     pollfd wake{interrupt.wake_fd(), POLLIN, 0};
-    for (;;) {
+    for (*ended = Ended::kDone;;) {
       const pid_t reaped = ::waitpid(pid_, status, WNOHANG);
       if (reaped == pid_ || (reaped < 0 && errno != EINTR)) {
         pid_ = -1;
-        return reaped < 0 ? errno : 0;
+        if (reaped < 0) return Error(SystemErrorMessage("wait", path_, errno));
+        return {};
       }
-      if (stopping ? interrupt.repeated() : interrupt.caught() != 0) return kInterrupted;
+      if (stopping ? interrupt.repeated() : interrupt.caught() != 0) {
+        return EndedBy(Ended::kInterrupted, ended);
+      }
       int timeout = PollTimeout(deadline);
-      if (timeout == 0) return kTimedOut;
+      if (timeout == 0) return EndedBy(Ended::kTimedOut, ended);
       // Without a wake descriptor nothing ends the pause but its timeout.
       if (wake.fd < 0) timeout = std::min(timeout, 10);
       if (::poll(&wake, 1, timeout) > 0) interrupt.ClearWake();
@@ -112,11 +120,14 @@ class Child {
   void Stop(const InterruptScope& interrupt) {
     ::kill(pid_, SIGTERM);
     int status;
-    WaitUntil(Clock::now() + kGrace, interrupt, true, &status);  // else the destructor kills it
+    Ended ended;
+    // Whatever ends the wait, the destructor kills what is left.
+    (void)WaitUntil(Clock::now() + kGrace, interrupt, true, &status, &ended);
   }
 
  private:
   pid_t pid_;
+  const std::string& path_;
 };
 
 // The attributes and file actions of one spawn, destroyed on every path.
@@ -160,24 +171,23 @@ class SpawnSetup {
   bool actions_ok_ = false;
 };
 
-// Reads both streams until each reaches its end: 0, kInterrupted when a
-// signal was caught, kTimedOut at the deadline, or the errno of a read or
-// poll that failed.
-int Drain(UniqueFd& out, UniqueFd& err, const InterruptScope& interrupt,
-          Clock::time_point deadline, std::string* kept, const char** failed_op) {
+// Reads both streams of the program at path until each reaches its end
+// (kDone), a signal is caught or the deadline passes; standard output goes to
+// *kept. Fails when a read or poll fails.
+Status Drain(UniqueFd& out, UniqueFd& err, const std::string& path, const InterruptScope& interrupt,
+             Clock::time_point deadline, std::string* kept, Ended* ended) {
   char buffer[64 * 1024];
   pollfd fds[3] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}, {interrupt.wake_fd(), POLLIN, 0}};
   int open_streams = 2;
   while (open_streams > 0) {
     // A signal caught before the wake descriptor was last emptied shows here;
     // a later one wakes the poll.
-    if (interrupt.caught() != 0) return kInterrupted;
+    if (interrupt.caught() != 0) return EndedBy(Ended::kInterrupted, ended);
     const int timeout = PollTimeout(deadline);
-    if (timeout == 0) return kTimedOut;
+    if (timeout == 0) return EndedBy(Ended::kTimedOut, ended);
     if (::poll(fds, 3, timeout) < 0) {
       if (errno == EINTR) continue;
-      *failed_op = "poll";
-      return errno;
+      return Error(SystemErrorMessage("poll", "output of " + path, errno));
     }
     if (fds[2].revents != 0) interrupt.ClearWake();
     for (int i = 0; i < 2; ++i) {
@@ -185,8 +195,7 @@ int Drain(UniqueFd& out, UniqueFd& err, const InterruptScope& interrupt,
       const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
       if (n < 0) {
         if (errno == EINTR || errno == EAGAIN) continue;
-        *failed_op = "read";
-        return errno;
+        return Error(SystemErrorMessage("read", "output of " + path, errno));
       }
       if (n == 0) {
         (i == 0 ? out : err).Reset();
@@ -197,11 +206,11 @@ int Drain(UniqueFd& out, UniqueFd& err, const InterruptScope& interrupt,
       }
     }
   }
-  return 0;
+  return EndedBy(Ended::kDone, ended);
 }
 
-}  // namespace
-
+// How a child ended, from a wait status: "exit status 3", "signal: killed",
+// "signal: segmentation fault (core dumped)".
 std::string DescribeTermination(int wait_status) {
   if (WIFEXITED(wait_status)) return "exit status " + std::to_string(WEXITSTATUS(wait_status));
   if (WIFSIGNALED(wait_status)) {
@@ -214,6 +223,8 @@ std::string DescribeTermination(int wait_status) {
   }
   return "wait status " + std::to_string(wait_status);
 }
+
+}  // namespace
 
 Status CaptureOutput(const std::string& path, const std::vector<std::string>& argv,
                      const TimeLimit& limit, const InterruptScope& interrupt, std::string* output) {
@@ -244,33 +255,30 @@ Status CaptureOutput(const std::string& path, const std::vector<std::string>& ar
       return Error(SystemErrorMessage("fork/exec", path, rc));
     }
   }
-  Child child(pid);
+  Child child(pid, path);
   // Only the child may hold the write ends now, so that its exit ends the reads.
   null_in.Reset();
   out.write_end.Reset();
   err.write_end.Reset();
 
   std::string kept;
-  const char* failed_op = "read";
-  std::string failed_on = "output of " + path;
-  int result = Drain(out.read_end, err.read_end, interrupt, deadline, &kept, &failed_op);
   int status = 0;
-  if (result == 0) {
-    // Its output has ended; the child itself may not have, and is waited for
-    // under the same bounds.
-    failed_op = "wait";
-    failed_on = path;
-    result = child.WaitUntil(deadline, interrupt, false, &status);
+  Ended ended = Ended::kDone;
+  Status waited = Drain(out.read_end, err.read_end, path, interrupt, deadline, &kept, &ended);
+  // Its output has ended; the child itself may not have, and is waited for
+  // under the same bounds.
+  if (waited.ok() && ended == Ended::kDone) {
+    waited = child.WaitUntil(deadline, interrupt, false, &status, &ended);
   }
-  if (result == kInterrupted || result == kTimedOut) {
+  if (ended != Ended::kDone) {
     // Our ends close first: a child that flushes on SIGTERM must not block.
     out.read_end.Reset();
     err.read_end.Reset();
     child.Stop(interrupt);
-    if (result == kTimedOut && interrupt.caught() == 0) return Error(std::string(limit.message));
+    if (ended == Ended::kTimedOut && interrupt.caught() == 0) return Error(std::string(limit.message));
     return InterruptedError();
   }
-  if (result != 0) return Error(SystemErrorMessage(failed_op, failed_on, result));
+  if (waited.failed()) return waited;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Error(DescribeTermination(status));
   *output = std::move(kept);
   return {};

@@ -38,8 +38,4 @@ Status CaptureOutput(const std::string& path, const std::vector<std::string>& ar
 Status RunCaptured(std::string_view name, const std::vector<std::string>& args,
                    const TimeLimit& limit, const InterruptScope& interrupt, std::string* output);
 
-// How a child ended, from a wait status: "exit status 3", "signal: killed",
-// "signal: segmentation fault (core dumped)".
-std::string DescribeTermination(int wait_status);
-
 }  // namespace platform

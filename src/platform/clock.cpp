@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
+#include "platform/env.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -19,26 +19,29 @@ bool IsZoneFile(const std::string& path) {
   return ::read(fd.get(), magic, sizeof magic) == 4 && std::string_view(magic, 4) == "TZif";
 }
 
-}  // namespace
-
+// Whether a TZ value names a zone file that can be loaded: a path (after an
+// optional leading ':') or a name under the zone database directory, holding
+// a zone file. Other values, POSIX rule strings among them, mean UTC.
 bool NamesLoadableZone(std::string_view tz) {
   if (!tz.empty() && tz[0] == ':') tz.remove_prefix(1);
   if (tz.empty()) return false;
   if (tz[0] == '/') return IsZoneFile(std::string(tz));
   // Names may not climb out of the zone database.
   if (tz.find("..") != std::string_view::npos) return false;
-  const char* dir = std::getenv("TZDIR");
-  std::string base = dir && *dir ? dir : "/usr/share/zoneinfo";
+  const auto dir = GetEnv("TZDIR");
+  const std::string base = dir && !dir->empty() ? *dir : "/usr/share/zoneinfo";
   return IsZoneFile(base + "/" + std::string(tz));
 }
+
+}  // namespace
 
 LocalDate Today() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
-  const char* tz = std::getenv("TZ");
+  const auto tz = GetEnv("TZ");
   // The C library would read a TZ that names no zone as a rule string; here
   // such a value means UTC.
-  if (tz && !NamesLoadableZone(tz)) {
+  if (tz && !NamesLoadableZone(*tz)) {
     gmtime_r(&now, &parts);
   } else {
     tzset();

@@ -3,7 +3,6 @@
 // The local date, and the time zone that TZ names.
 
 #include <cstdint>
-#include <string_view>
 
 namespace platform {
 
@@ -17,10 +16,5 @@ struct LocalDate {
 // TZ names when it names a loadable zone file, UTC when TZ is empty or names
 // none, and the system's local-time setting when TZ is unset.
 LocalDate Today();
-
-// Whether a TZ value names a zone file that can be loaded: a path (after an
-// optional leading ':') or a name under the zone database directory, holding
-// a zone file. Other values, POSIX rule strings among them, mean UTC.
-bool NamesLoadableZone(std::string_view tz);
 
 }  // namespace platform

@@ -4,10 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "platform/clean_path.h"
-#include "platform/config_registry.h"
 
 namespace platform {
 std::optional<std::string> AccountHomeDir(unsigned uid) {
@@ -32,23 +30,21 @@ std::optional<std::string> AccountHomeDir(unsigned uid) {
 }
 
 std::optional<std::string> HomeDir() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-    return std::string(home);
-  }
+  if (auto home = GetEnv("HOME"); home && !home->empty()) return home;
   return AccountHomeDir(getuid());
 }
 
-std::vector<std::string> ConfigDirs(std::string_view app, const ConfigDirSources& sources) {
+std::vector<std::string> ConfigDirs(std::string_view app, const EnvLookup& env,
+                                    const std::function<std::optional<std::string>()>& home_dir) {
   std::vector<std::string> dirs;
-  if (sources.xdg_config_home && !sources.xdg_config_home->empty()) {
-    dirs.push_back(JoinPath(*sources.xdg_config_home, app));
+  if (const auto config_home = env("XDG_CONFIG_HOME"); config_home && !config_home->empty()) {
+    dirs.push_back(JoinPath(*config_home, app));
   } else {
-    std::optional<std::string> home;
-    if (sources.home_dir) home = sources.home_dir();
+    const std::optional<std::string> home = home_dir();
     dirs.push_back(JoinPath(home ? *home + "/.config" : std::string("~/.config"), app));
   }
-  if (sources.xdg_config_dirs && !sources.xdg_config_dirs->empty()) {
-    std::string_view rest = *sources.xdg_config_dirs;
+  if (const auto config_dirs = env("XDG_CONFIG_DIRS"); config_dirs && !config_dirs->empty()) {
+    std::string_view rest = *config_dirs;
     for (;;) {
       const std::size_t colon = rest.find(':');
       dirs.push_back(JoinPath(rest.substr(0, colon), app));
@@ -62,8 +58,7 @@ std::vector<std::string> ConfigDirs(std::string_view app, const ConfigDirSources
 }
 
 std::vector<std::string> ConfigDirs(std::string_view app) {
-  return ConfigDirs(app, ConfigDirSources{GetEnv("XDG_CONFIG_HOME"), GetEnv("XDG_CONFIG_DIRS"),
-                                          [] { return HomeDir(); }});
+  return ConfigDirs(app, GetEnv, HomeDir);
 }
 
 }  // namespace platform

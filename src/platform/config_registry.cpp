@@ -1,17 +1,8 @@
 #include "platform/config_registry.h"
 
-#include <cstdlib>
-
-#include "platform/ascii.h"
+#include "platform/text.h"
 
 namespace platform {
-std::optional<std::string> GetEnv(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
-ConfigRegistry::ConfigRegistry() : env_(GetEnv) {}
 
 ConfigRegistry::ConfigRegistry(EnvLookup env) : env_(std::move(env)) {}
 

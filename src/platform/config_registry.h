@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+#include "platform/env.h"
 
-// The process's environment variable name, if it is set (even to "").
-std::optional<std::string> GetEnv(const std::string& name);
+namespace platform {
 
 // ConfigRegistry is a key/value store of text settings with several sources.
 // Reading a key takes the first source that has a value:
@@ -24,13 +23,8 @@ class ConfigRegistry {
  public:
   // Yields an option's value if it appeared on the command line, none otherwise.
   using OptionSource = std::function<std::optional<std::string>()>;
-  // Yields an environment variable's value if it is set.
-  using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
-
-  // Reads the process's environment.
-  ConfigRegistry();
-  // Reads the environment through env (tests use a fixed table).
-  explicit ConfigRegistry(EnvLookup env);
+  // Reads the environment through env: the process's, or a test's fixed table.
+  explicit ConfigRegistry(EnvLookup env = GetEnv);
 
   void SetDefault(std::string_view key, std::string value);
   void BindOption(std::string_view key, OptionSource option);

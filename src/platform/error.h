@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace platform {
@@ -44,5 +45,9 @@ class [[nodiscard]] Status {
  private:
   std::optional<Error> error_;
 };
+
+// The message of a failed system call: "op path: text", or "op: text" when
+// path is empty, the system's text in lower case: "chdir ..: permission denied".
+std::string SystemErrorMessage(std::string_view op, std::string_view path, int errnum);
 
 }  // namespace platform

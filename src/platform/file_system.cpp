@@ -7,8 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/error.h"
 #include "platform/output.h"
-#include "platform/sys_error.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -20,10 +20,10 @@ bool IsDirectory(const std::string& path) {
 }
 
 // The directory part of path with its final slash ("a/b//" for "a/b//input"),
-// or "" for a bare name.
-std::string DirectoryPart(const std::string& path) {
+// or `bare` for a bare name.
+std::string DirectoryPart(const std::string& path, const char* bare) {
   const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  return slash == std::string::npos ? std::string(bare) : path.substr(0, slash + 1);
 }
 
 std::string BasePart(const std::string& path) {
@@ -42,7 +42,7 @@ bool TemporaryName(const std::string& path, std::string* name) {
     if (n < 0 && errno != EINTR) return false;
     if (n > 0) got += static_cast<size_t>(n);
   }
-  *name = DirectoryPart(path) + "." + BasePart(path) + ".tmp-";
+  *name = DirectoryPart(path, "") + "." + BasePart(path) + ".tmp-";
   for (unsigned char r : random) *name += kAlphabet[r % (sizeof kAlphabet - 1)];
   return true;
 }
@@ -51,7 +51,10 @@ bool TemporaryName(const std::string& path, std::string* name) {
 // removed again unless it has been renamed into place.
 class Temporary {
  public:
-  ~Temporary() { Remove(); }
+  ~Temporary() {
+    fd_.Reset();
+    if (!name_.empty()) ::unlink(name_.c_str());
+  }
 
   // False with errno set when none can be made.
   bool Create(const std::string& path, mode_t mode) {
@@ -70,14 +73,6 @@ class Temporary {
     if (::rename(name_.c_str(), path.c_str()) != 0) return false;
     name_.clear();
     return true;
-  }
-  void Remove() {
-    fd_.Reset();
-    if (name_.empty()) return;
-    const int saved = errno;
-    ::unlink(name_.c_str());
-    errno = saved;
-    name_.clear();
   }
 
  private:
@@ -99,9 +94,7 @@ void KeepOwnerAndMode(int fd, const struct stat& existing) {
 
 // Makes the rename itself durable. Best effort: the data is already safe.
 void SyncDirectory(const std::string& path) {
-  std::string dir = DirectoryPart(path);
-  if (dir.empty()) dir.assign(1, '.');  // not = ".": g++ 12 warns falsely (-Wrestrict)
-  UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd fd(::open(DirectoryPart(path, ".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.valid()) ::fsync(fd.get());
 }
 
@@ -114,8 +107,19 @@ Status WriteOpened(const std::string& path, int flags, std::string_view data, mo
   return {};
 }
 
-Status WriteInPlace(const std::string& path, std::string_view data, mode_t mode) {
-  return WriteOpened(path, O_TRUNC, data, mode);
+// Whether a new file can be renamed over path: nothing stands there (null
+// existing), or a regular file that is not a mount point, in a directory this
+// process may add to.
+bool Renamable(const std::string& path, const struct stat* existing) {
+  if (existing) {
+    struct statx sx;
+    if (!S_ISREG(existing->st_mode) ||
+        (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, 0, &sx) == 0 &&
+         (sx.stx_attributes & sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)) {
+      return false;
+    }
+  }
+  return ::faccessat(AT_FDCWD, DirectoryPart(path, ".").c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace
@@ -189,32 +193,31 @@ Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode,
                    const InterruptScope& interrupt) {
   // After an interruption nothing is begun: the caller is about to die of it.
   if (interrupt.caught() != 0) return InterruptedError();
+  // The route is chosen here, once, from what stands at path.
   struct stat st;
   const bool exists = ::lstat(path.c_str(), &st) == 0;
-  // A file that may not be written keeps refusing, as opening it would.
-  const bool replaceable =
-      exists ? S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0
-             : errno == ENOENT;
-  if (!replaceable) return WriteInPlace(path, data, mode);
+  const bool seen = exists || errno == ENOENT;
+  if (exists && S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    // Refused as opening it would be, and left untouched.
+    return Error(SystemErrorMessage("open", path, errno));
+  }
+  // A link, a directory, a device, a mount point, a path that lstat cannot
+  // see, or a directory that takes no new entry: written in place, where open
+  // reports any refusal.
+  if (!seen || !Renamable(path, exists ? &st : nullptr)) {
+    return WriteOpened(path, O_TRUNC, data, mode);
+  }
 
   Temporary tmp;
-  if (!tmp.Create(path, mode)) {
-    // Out of inodes or quota: an in-place write would cut the old file short
-    // first and might then fail for the same want of room.
-    if (errno == ENOSPC || errno == EDQUOT) return Error(SystemErrorMessage("write", path, errno));
-    return WriteInPlace(path, data, mode);
-  }
+  // Out of inodes or quota: the write's error, the old file untouched.
+  if (!tmp.Create(path, mode)) return Error(SystemErrorMessage("write", path, errno));
   if (exists) KeepOwnerAndMode(tmp.fd().get(), st);
   if (Status s = FdOutput(tmp.fd().get(), path).Write(data); s.failed()) return s;
   if (::fsync(tmp.fd().get()) != 0) return Error(SystemErrorMessage("sync", path, errno));
   if (tmp.fd().Close() != 0 && errno != EINTR) return Error(SystemErrorMessage("close", path, errno));
   // The last moment to keep the old file; a signal after it finds the new one whole.
   if (interrupt.caught() != 0) return InterruptedError();
-  if (!tmp.RenameTo(path)) {
-    // A file that cannot be renamed over (a mount point) may still be written.
-    tmp.Remove();
-    return WriteInPlace(path, data, mode);
-  }
+  if (!tmp.RenameTo(path)) return Error(SystemErrorMessage("rename", path, errno));
   SyncDirectory(path);
   return {};
 }

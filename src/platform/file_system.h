@@ -47,14 +47,16 @@ class MadeDirectories {
 // fails at once, without blocking: "read <path>: invalid argument".
 Status ReadRegularFile(const std::string& path, std::string* content);
 
-// ReplaceFile writes data to a temporary file beside path, flushes it and
-// renames it over path, so that a failure leaves the old file (or none); an
-// existing file keeps its mode and owner. No room or quota for the temporary
-// file is the write's error. A symbolic link, another kind of entry, a file
-// that can't be renamed over or that this process may not write, and any
-// other refusal of the temporary file take the in-place write instead (open,
-// truncate, write). Nothing is written once interrupt has caught a signal.
-// Errors name path as given: "write <path>: no space left on device".
+// ReplaceFile picks its way once, from what lstat finds at path. Nothing, or a
+// regular file: data goes to a temporary file beside path, is flushed and
+// renamed over path, so that a failure leaves the old file (or none), and an
+// existing file keeps its mode and owner; no room or quota for the temporary
+// file is the write's error. A regular file this process may not write is
+// refused as open would refuse it ("open <path>: permission denied") and left
+// alone. A symbolic link, another kind of entry, a mount point, or a directory
+// that takes no new file is written in place (open, truncate, write). Nothing
+// is written once interrupt has caught a signal, nor renamed when one comes
+// during the write. Errors name path as given: "write <path>: no space left on device".
 Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode,
                    const InterruptScope& interrupt);
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -20,7 +23,17 @@ class Output {
 class FdOutput : public Output {
  public:
   FdOutput(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
-  Status Write(std::string_view text) override;
+  Status Write(std::string_view text) override {
+    while (!text.empty()) {
+      const ssize_t n = ::write(fd_, text.data(), text.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return Error(SystemErrorMessage("write", name_, errno));
+      }
+      text.remove_prefix(static_cast<size_t>(n));
+    }
+    return {};
+  }
 
  private:
   int fd_;

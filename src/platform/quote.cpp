@@ -1,6 +1,6 @@
 #include "platform/quote.h"
 
-#include "platform/utf8.h"
+#include "platform/text.h"
 
 namespace platform {
 namespace {
@@ -45,6 +45,16 @@ void AppendQuotedRune(std::string& out, char32_t r, std::string_view bytes, char
   }
 }
 
+template <typename Print>
+std::string JoinList(const std::vector<std::string>& items, Print print) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += ' ';
+    out += print(items[i]);
+  }
+  return out + "]";
+}
+
 }  // namespace
 
 std::string Quote(std::string_view text, char quote) {
@@ -62,6 +72,30 @@ std::string Quote(std::string_view text, char quote) {
   }
   out += quote;
   return out;
+}
+
+bool CanBackquote(std::string_view text) {
+  while (!text.empty()) {
+    const DecodedRune d = DecodeRune(text);
+    if (!d.valid) return false;
+    text.remove_prefix(d.width);
+    if (d.width > 1) {
+      if (d.rune == U'\uFEFF') return false;
+      continue;
+    }
+    if ((d.rune < 0x20 && d.rune != U'\t') || d.rune == U'`' || d.rune == 0x7F) return false;
+  }
+  return true;
+}
+
+std::string QuoteList(const std::vector<std::string>& items) {
+  return JoinList(items, [](const std::string& item) {
+    return CanBackquote(item) ? "`" + item + "`" : Quote(item);
+  });
+}
+
+std::string PlainList(const std::vector<std::string>& items) {
+  return JoinList(items, [](const std::string& item) { return item; });
 }
 
 }  // namespace platform

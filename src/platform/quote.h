@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -12,5 +13,16 @@ namespace platform {
 // not printable; printable characters as they are. A single letter is printed
 // with quote '\'': 'x', '\'', 'é', '\xff'.
 std::string Quote(std::string_view text, char quote = '"');
+
+// CanBackquote reports whether text can stand between back-quotes unchanged:
+// no back-quote, no control character but the tab, valid UTF-8, no byte-order mark.
+bool CanBackquote(std::string_view text);
+
+// QuoteList prints a list as "%#q" does: "[", the items separated by single
+// blanks, "]"; each item in back-quotes, or quoted by Quote when it cannot be.
+std::string QuoteList(const std::vector<std::string>& items);
+
+// PlainList prints a list as "%v" does: "[a b c]", the items as they are.
+std::string PlainList(const std::vector<std::string>& items);
 
 }  // namespace platform

@@ -5,10 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
+#include "platform/env.h"
 #include "platform/quote.h"
-#include "platform/sys_error.h"
 
 namespace platform {
 namespace {
@@ -69,7 +68,8 @@ Status LookPath(std::string_view name, const char* path_list, std::string* full_
 }
 
 Status LookPath(std::string_view name, std::string* full_path) {
-  return LookPath(name, std::getenv("PATH"), full_path);
+  const auto path_list = GetEnv("PATH");
+  return LookPath(name, path_list ? path_list->c_str() : nullptr, full_path);
 }
 
 }  // namespace platform

@@ -27,8 +27,6 @@ class UniqueFd {
 
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
-  // Gives the descriptor up without closing it.
-  int Release() { return std::exchange(fd_, -1); }
   // Closes now and reports close's own result (0, or -1 with errno set).
   // Linux frees the descriptor even when close fails, so it is never retried.
   int Close() {

@@ -4,10 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <vector>
 
-#include "platform/sys_error.h"
+#include "platform/env.h"
 
 namespace platform {
 namespace {
@@ -19,12 +18,12 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 }  // namespace
 
 Status WorkingDirectory(std::string& out) {
-  const char* pwd = std::getenv("PWD");
-  if (pwd && pwd[0] == '/') {
+  const auto pwd = GetEnv("PWD");
+  if (pwd && pwd->starts_with('/')) {
     struct stat dot, named;
     if (stat(".", &dot) != 0) return Error(SystemErrorMessage("stat", ".", errno));
-    if (stat(pwd, &named) == 0 && SameFile(dot, named)) {
-      out = pwd;
+    if (stat(pwd->c_str(), &named) == 0 && SameFile(dot, named)) {
+      out = *pwd;
       return {};
     }
   }

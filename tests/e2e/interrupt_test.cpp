@@ -248,6 +248,24 @@ TEST_F(InterruptTest, StubbornElinksIsKilledAfterAGracePeriod) {
   }
 }
 
+TEST_F(InterruptTest, ElinksIsAskedToEndBeforeItIsKilled) {
+  // An ELinks that ends when asked ends at the program's SIGTERM, well before
+  // the grace period would run out and SIGKILL it, whichever signal came.
+  for (const int signo : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE("signal " + std::to_string(signo));
+    NewRound("unused");
+    fake_.SetPolite();
+    const pid_t pid = Start();
+    WaitUntilElinksRuns();
+    kill(pid, signo);
+    const int status = testsupport::WaitForExit(pid);
+    EXPECT_TRUE(DiedOf(status, signo)) << DescribeWaitStatus(status) << "\n" << Log();
+    EXPECT_EQ(fake_.EndedBy(), SIGTERM);
+    ExpectNothingLeft("unused");
+    EXPECT_EQ(ReadFile(input_), kOld);
+  }
+}
+
 TEST_F(InterruptTest, SecondSignalKillsAStubbornElinksAtOnce) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));

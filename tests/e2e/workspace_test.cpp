@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/clock_text.h"
+#include "support/namespaces.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -68,6 +69,21 @@ TEST(WorkspaceTest, RootHigherUpIsReportedInTheKernelsForm) {
   ASSERT_EQ(symlink((t / "ws").c_str(), (t / "link").c_str()), 0);
   auto r = ExpectTodayUnder(t / "ws", [&] { return Yulegrab({"today"}, t / "link/a/b", {"PWD=" + (t / "link/a/b")}); });
   EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+TEST(WorkspaceTest, RootDirectlyUnderTheFileSystemRootIsFound) {
+  // A private /mnt holds the workspace: /mnt/go.mod, one level below "/".
+  const std::string why = testsupport::EnterPrivateNamespaces(false);
+  if (!why.empty()) GTEST_SKIP() << "cannot make a private mount namespace: " << why;
+  testsupport::Mount mnt = testsupport::Mount::Tmpfs("/mnt", 1 << 20);
+  if (!mnt.ok()) GTEST_SKIP() << mnt.error();
+  WriteFile("/mnt/go.mod", "");
+  MakeDirs("/mnt/a/b");
+  for (const char* start : {"/mnt", "/mnt/a", "/mnt/a/b"}) {
+    SCOPED_TRACE(start);
+    auto r = ExpectTodayUnder("/mnt", [&] { return Yulegrab({"today"}, start); });
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+  }
 }
 
 TEST(WorkspaceTest, AnyKindOfGoModEntryCountsButADanglingLinkDoesNot) {
@@ -156,9 +172,12 @@ TEST(WorkspaceTest, TodayFollowsTheZoneThatTzNames) {
     std::string tz;
     int offset;
   };
+  // Read as rules, ABC-14 (UTC+14) would give another date from 10:00 UTC on
+  // and XYZ+12 (UTC-12) until 12:00 UTC: at every hour one of them shows it.
   for (const Case& c : {Case{"TZ=Pacific/Kiritimati", 14}, Case{"TZ=Etc/GMT+12", -12},
                         Case{"TZ=:Etc/GMT-14", 14}, Case{"TZ=/usr/share/zoneinfo/Etc/GMT+12", -12},
-                        Case{"TZ=", 0}, Case{"TZ=ABC-14", 0}, Case{"TZ=No/Such_Zone", 0}}) {
+                        Case{"TZ=", 0}, Case{"TZ=ABC-14", 0}, Case{"TZ=XYZ+12", 0},
+                        Case{"TZ=No/Such_Zone", 0}}) {
     if (c.offset != 0 && !testsupport::Exists("/usr/share/zoneinfo/Etc/GMT+12")) {
       GTEST_SKIP() << "the tzdata package is not installed";
     }

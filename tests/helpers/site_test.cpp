@@ -167,6 +167,8 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"plain, hyphens and apostrophes", kInput, "599 Don't-Know  Why\n",
        Busy(kInput, "\"599 Don't-Know  Why\"")},
       {"plain, 404 with a word cut short", kInput, "404 Not Foun", Busy(kInput, "\"404 Not Foun\"")},
+      {"plain, the lowest error status", kInput, "400 Bad Request\n", Busy(kInput, "\"400 Bad Request\"")},
+      {"rendered, the lowest error status", kPage, "\n   400 Bad Request\n", Busy(kPage, "\"400 Bad Request\"")},
       {"plain, a long reason is cut", kInput, "503 " + Repeat("z", 100) + "\n",
        Busy(kInput, "\"503 " + Repeat("z", 76) + "...\"")},
       {"a reason alone", kInput, "Internal Server Error\n", Busy(kInput, "\"Internal Server Error\"")},

@@ -4,16 +4,18 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/fixed_env.h"
+
 namespace {
 
 using platform::ConfigDirs;
-using platform::ConfigDirSources;
 using Dirs = std::vector<std::string>;
 
 struct DirsCase {
@@ -59,11 +61,14 @@ TEST(ConfigDirs, Table) {
   // clang-format on
   for (const auto& c : cases) {
     bool asked = false;
-    ConfigDirSources sources{c.config_home, c.config_dirs, [&] {
-                               asked = true;
-                               return c.home;
-                             }};
-    EXPECT_EQ(ConfigDirs("elinks", sources), c.want) << c.name;
+    std::map<std::string, std::string> vars;
+    if (c.config_home) vars["XDG_CONFIG_HOME"] = *c.config_home;
+    if (c.config_dirs) vars["XDG_CONFIG_DIRS"] = *c.config_dirs;
+    const auto home = [&] {
+      asked = true;
+      return c.home;
+    };
+    EXPECT_EQ(ConfigDirs("elinks", testsupport::FixedEnv(vars), home), c.want) << c.name;
     EXPECT_EQ(asked, c.home_asked) << c.name;
   }
 }

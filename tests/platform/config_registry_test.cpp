@@ -6,17 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fixed_env.h"
+
 namespace {
 
 using platform::ConfigRegistry;
 
-ConfigRegistry::EnvLookup FixedEnv(std::map<std::string, std::string> vars) {
-  return [vars = std::move(vars)](const std::string& name) -> std::optional<std::string> {
-    auto it = vars.find(name);
-    if (it == vars.end()) return std::nullopt;
-    return it->second;
-  };
-}
+using testsupport::FixedEnv;
 
 struct PrecedenceCase {
   const char* name;

@@ -4,7 +4,8 @@
 # every line of its "Flags:" appear in the command's subsection of the rendered
 # page, and every "Global Flags:" line under OPTIONS; the clock's defaults read
 # as words. Every message that the program can be made to print with a fake
-# ELinks is in DIAGNOSTICS as printed. The page is also lint-clean for groff,
+# ELinks is in DIAGNOSTICS as printed, every message the source makes is there,
+# and every message there is one the source makes. The page is also lint-clean for groff,
 # man and (when installed) mandoc.
 set -uo pipefail
 
@@ -183,6 +184,7 @@ answer cdn 'error code: 1015'
 # ELINKS_CONFDIR, which the others leave unset), the fake ELinks giving
 # ANSWER, and looks for its "Error:" line in DIAGNOSTICS.
 diagnostics_checked=0
+provoked=()
 provoke() {
     local setup=$1 answer=$2 ws status message label path=$work/bin:$PATH confdir=
     shift 2
@@ -207,6 +209,7 @@ provoke() {
         return
     fi
     message=${message#Error: }
+    provoked+=("${message//"$ws"//home/alice/aoc}")
     contains "DIAGNOSTICS has what $label says" "$diagnostics" "${message//"$ws"//home/alice/aoc}" &&
         echo "ok   DIAGNOSTICS has what $label says"
 }
@@ -237,7 +240,72 @@ provoke none "$work/empty" getinput -y 2024 -d 5
 provoke none "$work/cut" getinput -y 2024 -d 5
 provoke none "$work/gzip" getinput -y 2024 -d 5
 provoke none "$work/cdn" getinput -y 2024 -d 5
+provoke none "" __complete
 echo "     ($diagnostics_checked messages looked for in DIAGNOSTICS)"
+# Two that are no "Error:" line with status 1: help's report and a failed write of a result.
+provoked+=("$("$YULEGRAB" help bogus 2>&1 >/dev/null | head -n 1)")
+message=$(cd "$work" && "$YULEGRAB" today 2>&1 >/dev/full)
+provoked+=("${message#Error: }")
+for message in "${provoked[@]: -2}"; do
+    contains "DIAGNOSTICS has '$message'" "$diagnostics" "$message"
+done
+
+# DIAGNOSTICS and the code may not drift apart in either direction. What the
+# code makes a message from: the leading text of each Error("..."),
+# Error::Wrap("..."), ExecError(name, "...") and Fail("..."), each operation
+# named to SystemErrorMessage, which starts "op path: ...", and the messages
+# kept as named texts, listed below with where they are. Each must show in
+# DIAGNOSTICS; each message there must be one provoked above or begin with one
+# of them. Lines that never reach the user are named here with the reason.
+named=(
+    "the site did not finish answering within two minutes"  # helpers/site.h, kSiteTimedOut
+)
+not_shown=(
+    "interrupted"                                 # the signal ends the run first
+    "unable to find a command for arguments: "    # completion's debug log
+    "Error while parsing flags from args "        # completion's debug log
+    "Subcommand '"                                # completion's debug log
+)
+made=$(grep -rhoE '(Error|Wrap|Fail)\("[^"]*|ExecError\([^,]*, "[^"]*|SystemErrorMessage\("[^"]*"' \
+    "$YULEGRAB_SOURCE_DIR/src" | sed -E 's/^SystemErrorMessage\("([^"]*)"$/op \1/;
+        s/^(Error|Wrap|Fail)\("/text /; s/^ExecError\([^,]*, "/text /' | sort -u)
+texts=() ops=()
+for text in "${named[@]}"; do
+    if grep -rqF "\"$text" "$YULEGRAB_SOURCE_DIR/src"; then
+        texts+=("$text")
+    else
+        echo "FAIL the source no longer holds the message '$text' that this test names"
+        failures=$((failures + 1))
+    fi
+done
+while IFS= read -r line; do
+    case $line in
+        op\ *) ops+=("${line#op }") ;;
+        text\ *)
+            for skip in "${not_shown[@]}"; do [[ ${line#text } == "$skip" ]] && continue 2; done
+            texts+=("${line#text }") ;;
+    esac
+done <<<"$made"
+check "the code's messages were found" yes "$(((${#texts[@]} > 10 && ${#ops[@]} > 10)) && echo yes)"
+for text in "${texts[@]}"; do
+    contains "DIAGNOSTICS shows the code's message that begins '$text'" "$diagnostics" "$(squeeze <<<"$text")"
+done
+for op in "${ops[@]}"; do
+    if [[ ! $diagnostics =~ (^|[^[:alnum:]])"$op"([^[:alnum:]]|$) ]]; then
+        echo "FAIL DIAGNOSTICS names no failure of '$op', which the code reports"
+        failures=$((failures + 1))
+    fi
+done
+listed=0
+while IFS= read -r message; do
+    listed=$((listed + 1))
+    for known in "${provoked[@]}"; do [[ $message == "$known" ]] && continue 2; done
+    for text in "${texts[@]}"; do [[ $message == "$text"* ]] && continue 2; done
+    for op in "${ops[@]}"; do [[ $message == "$op "* || $message == "$op:"* ]] && continue 2; done
+    echo "FAIL DIAGNOSTICS lists '$message', which the code no longer makes"
+    failures=$((failures + 1))
+done < <("$(dirname "$YULEGRAB")/yulegrab_manpage" --messages)
+echo "     (${#texts[@]} messages and ${#ops[@]} operations of the code, $listed messages of the page tied)"
 
 if ((failures > 0)); then
     echo "$failures check(s) failed"

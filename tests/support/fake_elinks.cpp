@@ -50,11 +50,13 @@ void FakeElinks::SetPace(int pieces, int pause_microseconds) const {
 
 void FakeElinks::SetStubborn() const { WriteFile(control_ + "/stubborn", ""); }
 
+void FakeElinks::SetPolite() const { WriteFile(control_ + "/polite", ""); }
+
 void FakeElinks::SetLinger() const { WriteFile(control_ + "/linger", ""); }
 
 void FakeElinks::Reset() const {
   for (const char* name : {"out", "err-before", "err-after", "exit", "signal", "pace", "stubborn",
-                           "linger", "argv", "cwd", "stdin", "pid"}) {
+                           "polite", "ended-by", "linger", "argv", "cwd", "stdin", "pid"}) {
     unlink((control_ + "/" + name).c_str());
   }
 }
@@ -77,6 +79,10 @@ std::vector<std::string> FakeElinks::Argv() const {
     start = end + 1;
   }
   return argv;
+}
+
+int FakeElinks::EndedBy() const {
+  return Exists(control_ + "/ended-by") ? std::atoi(ReadFile(control_ + "/ended-by").c_str()) : 0;
 }
 
 std::string FakeElinks::Cwd() const { return Ran() ? ReadFile(control_ + "/cwd") : ""; }

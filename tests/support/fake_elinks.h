@@ -35,6 +35,9 @@ class FakeElinks {
   // Ignores SIGTERM, SIGINT and SIGHUP and, once it has recorded its run,
   // waits without writing anything until it is killed (or a minute passes).
   void SetStubborn() const;
+  // Waits like a stubborn one once it has recorded its run, but ends at the
+  // first SIGTERM, SIGINT or SIGHUP, recording which (EndedBy()).
+  void SetPolite() const;
   // Once it has written everything, closes its output and error and goes on
   // running, until a signal ends it (or a minute passes).
   void SetLinger() const;
@@ -51,6 +54,8 @@ class FakeElinks {
   bool InputWasNull() const;
   // The process id of the last run, or -1 when it has not recorded one yet.
   int Pid() const;
+  // The signal that ended a polite run, or 0 when none did.
+  int EndedBy() const;
 
  private:
   TempDir dir_;

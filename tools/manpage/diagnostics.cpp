@@ -58,6 +58,9 @@ std::vector<Group> Groups() {
             "A boolean takes true or false, 1 or 0, t or f. A plain -f means true."},
            {"unknown command \"extra\" for \"yulegrab completion bash\"",
             "The completion commands take no arguments."},
+           {"requires at least 1 arg(s), only received 0",
+            "The hidden command __complete, which the completion scripts run, was run without "
+            "the words to complete. Leave it to the shell; see yulegrab completion --help."},
            {"Unknown help topic [`bogus`]",
             "Printed with the root's usage and exit status 0, without \"Error:\": help knows "
             "only the commands it lists."},
@@ -68,7 +71,8 @@ std::vector<Group> Groups() {
            {"did not find go.mod file",
             "Run yulegrab inside your workspace, or mark its root: touch go.mod there."},
            {"getwd: no such file or directory",
-            "The working directory has been removed. Change to one that exists."},
+            "The working directory has been removed. Change to one that exists. With PWD set, "
+            "the message may be stat .: no such file or directory instead."},
            {"chdir ..: permission denied",
             "A directory above the working directory cannot be entered. Run yulegrab from "
             "inside the workspace."},
@@ -111,11 +115,12 @@ std::vector<Group> Groups() {
             "Something that cannot be written stands in the file's place (also with permission "
             "denied). The day directory ends in /, hence the two slashes."},
            {"write /home/alice/aoc/2024/day05//input: no space left on device",
-            "The disk is full or the quota used up (also sync or close). Free some space and "
-            "run again, with -f if the file existed."},
+            "The disk is full or the quota used up (also sync, close or rename). Free some space "
+            "and run again, with -f if the file existed."},
            {"pipe: too many open files",
-            "The system ran out of a resource; read output of /usr/bin/elinks and wait "
-            "/usr/bin/elinks are the same kind. Close other programs and run again."},
+            "The system ran out of a resource; fcntl, poll output of /usr/bin/elinks, read "
+            "output of /usr/bin/elinks and wait /usr/bin/elinks are the same kind. Close other "
+            "programs and run again."},
        }},
       {"The site's answers",
        "ELinks exits with status 0 whatever the site sends, and also when a transfer breaks "
@@ -227,6 +232,14 @@ std::string Sentences(std::string_view text) {
 }
 
 }  // namespace
+
+std::vector<std::string> DiagnosticMessages() {
+  std::vector<std::string> out;
+  for (const Group& group : Groups()) {
+    for (const Diagnostic& d : group.items) out.push_back(d.message);
+  }
+  return out;
+}
 
 std::string DiagnosticsRoff() {
   // No hyphenation: messages and commands here are to be read and copied exactly.

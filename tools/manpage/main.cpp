@@ -1,24 +1,33 @@
 // Writes the manual page of yulegrab from its command records, so that the
 // page and --help cannot disagree. Run at build time:
 //   yulegrab_manpage --version 0.1.0 --date 2024-12-01 [--output yulegrab.1]
+// or, for the test that ties DIAGNOSTICS to the code, lists its messages:
+//   yulegrab_manpage --messages
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "cmd/root.h"
+#include "manpage/diagnostics.h"
 #include "manpage/page.h"
 
 namespace {
 
 int Usage() {
-  std::fputs("usage: yulegrab_manpage --version V --date YYYY-MM-DD [--output FILE]\n", stderr);
+  std::fputs("usage: yulegrab_manpage --version V --date YYYY-MM-DD [--output FILE]\n"
+             "       yulegrab_manpage --messages\n",
+             stderr);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--messages") == 0) {
+    for (const std::string& message : manpage::DiagnosticMessages()) std::puts(message.c_str());
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   manpage::PageInfo info;
   const char* output = nullptr;
   for (int i = 1; i < argc; ++i) {

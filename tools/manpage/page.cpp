@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "cli/help.h"
-#include "cli/quote.h"
 #include "manpage/description.h"
 #include "manpage/program_text.h"
 #include "manpage/roff.h"
+#include "platform/quote.h"
 
 namespace manpage {
 namespace {
@@ -61,7 +61,7 @@ std::vector<std::string> UsageLines(const cli::Command& cmd) {
 // text shows as numbers, belong to the day the page is read, not built.
 std::string DefaultText(const cli::Option& o) {
   if (const char* words = ClockDefault(o)) return words;
-  if (o.kind() == cli::OptionKind::Text) return cli::Quote(o.default_text());
+  if (o.kind() == cli::OptionKind::Text) return platform::Quote(o.default_text());
   return o.default_text();
 }
 

@@ -1,4 +1,4 @@
-#include "platform/utf8.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <iterator>
@@ -7,8 +7,6 @@ namespace platform {
 namespace {
 
 constexpr DecodedRune kInvalid{U'\uFFFD', 1, false};
-
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 struct Range {
   char32_t first;
@@ -29,7 +27,27 @@ constexpr bool SortedAndDisjoint() {
 }
 static_assert(SortedAndDisjoint(), "ranges must be sorted, disjoint and not adjacent");
 
+std::string MapAscii(std::string_view text, char (*map)(char)) {
+  std::string out(text);
+  for (char& c : out) c = map(c);
+  return out;
+}
+
 }  // namespace
+
+std::string AsciiLower(std::string_view text) { return MapAscii(text, ToAsciiLower); }
+std::string AsciiUpper(std::string_view text) { return MapAscii(text, ToAsciiUpper); }
+
+std::string_view TrimLeftAsciiSpace(std::string_view text) {
+  while (!text.empty() && IsAsciiSpace(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+std::string_view TrimAsciiSpace(std::string_view text) {
+  text = TrimLeftAsciiSpace(text);
+  while (!text.empty() && IsAsciiSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 DecodedRune DecodeRune(std::string_view text) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -62,7 +80,7 @@ DecodedRune DecodeRune(std::string_view text) {
   if (b1 < lo || b1 > hi) return kInvalid;
   r = (r << 6) | (b1 & 0x3F);
   for (std::size_t i = 2; i < width; ++i) {
-    if (!IsContinuation(byte(i))) return kInvalid;
+    if (!IsUtf8Continuation(text[i])) return kInvalid;
     r = (r << 6) | (byte(i) & 0x3F);
   }
   return {r, width, true};
@@ -72,7 +90,7 @@ DecodedRune DecodeLastRune(std::string_view text) {
   const std::size_t end = text.size();
   const std::size_t limit = end >= 4 ? end - 4 : 0;
   std::size_t start = end - 1;
-  while (start > limit && IsContinuation(static_cast<unsigned char>(text[start]))) --start;
+  while (start > limit && IsUtf8Continuation(text[start])) --start;
   const DecodedRune d = DecodeRune(text.substr(start));
   if (!d.valid || start + d.width != end) return kInvalid;
   return d;
@@ -84,6 +102,46 @@ bool IsPrint(char32_t r) {
   const Range* it = std::lower_bound(std::begin(kPrint), std::end(kPrint), r,
                                      [](const Range& g, char32_t c) { return g.last < c; });
   return it != std::end(kPrint) && it->first <= r;
+}
+
+bool IsSpace(char32_t r) {
+  switch (r) {
+    case U'\t':
+    case U'\n':
+    case U'\v':
+    case U'\f':
+    case U'\r':
+    case U' ':
+    case U'\u0085':
+    case U'\u00A0':
+    case U'\u1680':
+    case U'\u2028':
+    case U'\u2029':
+    case U'\u202F':
+    case U'\u205F':
+    case U'\u3000':
+      return true;
+    default:
+      return r >= U'\u2000' && r <= U'\u200A';
+  }
+}
+
+std::string_view TrimRightSpace(std::string_view text) {
+  while (!text.empty()) {
+    const DecodedRune d = DecodeLastRune(text);
+    if (!d.valid || !IsSpace(d.rune)) break;
+    text.remove_suffix(d.width);
+  }
+  return text;
+}
+
+std::string_view TrimSpace(std::string_view text) {
+  while (!text.empty()) {
+    const DecodedRune d = DecodeRune(text);
+    if (!d.valid || !IsSpace(d.rune)) break;
+    text.remove_prefix(d.width);
+  }
+  return TrimRightSpace(text);
 }
 
 }  // namespace platform
