@@ -226,7 +226,7 @@ std::string DescribeTermination(int wait_status) {
 
 }  // namespace
 
-Status CaptureOutput(const std::string& path, const std::vector<std::string>& argv,
+Status CaptureOutput(const std::string& path, std::vector<std::string> argv,
                      const TimeLimit& limit, const InterruptScope& interrupt, std::string* output) {
   const Clock::time_point deadline = Clock::now() + limit.after;
   UniqueFd null_in = AboveStdio(UniqueFd(::open("/dev/null", O_RDONLY | O_CLOEXEC)));
@@ -241,7 +241,8 @@ Status CaptureOutput(const std::string& path, const std::vector<std::string>& ar
   }
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  // posix_spawn takes char*: our own copies give it that without a cast.
+  for (std::string& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
 
   pid_t pid = -1;
@@ -292,7 +293,7 @@ Status RunCaptured(std::string_view name, const std::vector<std::string>& args,
   argv.reserve(args.size() + 1);
   argv.emplace_back(name);
   argv.insert(argv.end(), args.begin(), args.end());
-  return CaptureOutput(path, argv, limit, interrupt, output);
+  return CaptureOutput(path, std::move(argv), limit, interrupt, output);
 }
 
 }  // namespace platform

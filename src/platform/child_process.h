@@ -30,7 +30,7 @@ struct TimeLimit {
 //   exit status N                     it exited with N != 0
 //   signal: <description>[ (core dumped)]
 // *output is set only on success.
-Status CaptureOutput(const std::string& path, const std::vector<std::string>& argv,
+Status CaptureOutput(const std::string& path, std::vector<std::string> argv,
                      const TimeLimit& limit, const InterruptScope& interrupt, std::string* output);
 
 // RunCaptured looks name up on PATH (see LookPath) and runs it with the
