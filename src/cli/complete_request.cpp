@@ -88,12 +88,11 @@ platform::Status AnswerRequest(const Invocation& inv, Io& io) {
 
 void AttachCompletionRequestCommand(Command& root, Command& request) {
   static constexpr std::string_view kAliases[] = {kRequestNoDescName};
-  request.use = "__complete [command-line]";
+  request.Describe("__complete [command-line]",
+                   "Request shell completion choices for the specified command-line",
+                   "__complete is a special command that is used by the shell completion logic\n"
+                   "to request completion choices for the specified command-line.");
   request.aliases = kAliases;
-  request.short_desc = "Request shell completion choices for the specified command-line";
-  request.long_desc =
-      "__complete is a special command that is used by the shell completion logic\n"
-      "to request completion choices for the specified command-line.";
   request.hidden = true;
   request.only_when_called = true;
   request.no_options_in_use_line = true;

@@ -86,9 +86,7 @@ constexpr ShellEntry kShells[] = {
 };
 
 void MakeShellCommand(const ShellEntry& entry, Command& c, bool* no_descriptions) {
-  c.use = entry.name;
-  c.short_desc = entry.short_desc;
-  c.long_desc = entry.long_desc;
+  c.Describe(entry.name, entry.short_desc, entry.long_desc);
   c.no_options_in_use_line = entry.no_options_in_use_line;
   c.arg_rule = NoArgs;
   c.complete_args = NoCandidates;
@@ -116,11 +114,10 @@ void AttachCompletionCommand(Command& root, CompletionCommands& commands) {
     if (c->Name() == "completion" || c->HasAlias("completion")) return;
   }
   Command& completion = commands.completion;
-  completion.use = "completion";
-  completion.short_desc = "Generate the autocompletion script for the specified shell";
-  completion.long_desc =
+  completion.Describe(
+      "completion", "Generate the autocompletion script for the specified shell",
       "Generate the autocompletion script for @PROGRAM@ for the specified shell.\n"
-      "See each sub-command's help for details on how to use the generated script.\n";
+      "See each sub-command's help for details on how to use the generated script.\n");
   completion.arg_rule = NoArgs;
   completion.complete_args = NoCandidates;
   static_assert(std::size(kShells) == std::extent_v<decltype(commands.shells)>);

@@ -138,11 +138,9 @@ void ReportPlainError(Io& io, std::string_view message) { (void)io.err.Write(Err
 
 void AttachHelpCommand(Command& root, Command& help) {
   if (root.children().empty()) return;
-  help.use = "help [command]";
-  help.short_desc = "Help about any command";
-  help.long_desc =
-      "Help provides help for any command in the application.\n"
-      "Simply type @PROGRAM@ help [path to command] for full details.";
+  help.Describe("help [command]", "Help about any command",
+                "Help provides help for any command in the application.\n"
+                "Simply type @PROGRAM@ help [path to command] for full details.");
   help.action = ShowHelpTopic;
   root.help_command = &help;
   root.Attach(help);

@@ -62,8 +62,7 @@ platform::Status FetchDay(const FetchKind& kind, const FetchOptions& options) {
 
 cli::Command FetchCommand(const FetchKind& kind, const FetchOptions& options) {
   cli::Command c;
-  c.use = kind.use;
-  c.short_desc = kind.short_desc;
+  c.Describe(kind.use, kind.short_desc);
   c.action = [&kind, &options](const cli::Invocation&, cli::Io&) {
     return FetchDay(kind, options);
   };
