@@ -17,11 +17,7 @@ using platform::TrimSpace;
 // The descriptions variable: "<NAME>_COMPLETION_DESCRIPTIONS" with every
 // character outside [A-Z0-9_] replaced by "_".
 std::string DescriptionsVariable(std::string_view prefix) {
-  std::string v = platform::AsciiUpper(prefix);
-  for (char& c : v) {
-    if (!platform::IsAsciiWordChar(c)) c = '_';
-  }
-  return v += "_COMPLETION_DESCRIPTIONS";
+  return platform::AsciiWordChars(platform::AsciiUpper(prefix)) + "_COMPLETION_DESCRIPTIONS";
 }
 
 // The fixed prefix read when the program's own variable is empty.

@@ -22,15 +22,6 @@ std::string_view TemplateFor(Shell shell) {
   return {};
 }
 
-// The program's name as it can stand in shell function and variable names.
-std::string Identifier(std::string_view program) {
-  std::string ident(program);
-  for (char& c : ident) {
-    if (!platform::IsAsciiWordChar(c)) c = '_';
-  }
-  return ident;
-}
-
 std::vector<std::string> NoCandidates(const Invocation&, std::string_view, int* directive) {
   *directive = kDirectiveNoFileComp;
   return {};
@@ -101,7 +92,8 @@ void MakeShellCommand(const ShellEntry& entry, Command& c, bool* no_descriptions
 }  // namespace
 
 std::string ComposeCompletionScript(Shell shell, std::string_view program, bool descriptions) {
-  const std::string ident = Identifier(program);
+  // The program's name as it can stand in shell function and variable names.
+  const std::string ident = platform::AsciiWordChars(program);
   return FillTemplate(TemplateFor(shell),
                       {{"@PROGRAM@", program},
                        {"@IDENT@", ident},
