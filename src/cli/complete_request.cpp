@@ -28,9 +28,9 @@ bool DescriptionsWanted(const Invocation& inv) {
   const Command& root = inv.command->Root();
   auto value = platform::GetEnv(DescriptionsVariable(root.Name()));
   if (!value || value->empty()) value = platform::GetEnv(DescriptionsVariable(kSharedDescriptionsPrefix));
+  // A value that is not a truth value leaves them on.
   bool on = true;
-  const bool is_truth_value = value && ParseBool(*value, &on).ok();
-  return is_truth_value ? on : true;
+  return !value || ParseBool(*value, &on).failed() || on;
 }
 
 // The names of the set bits joined by ", ", or "default" when none is set.

@@ -33,12 +33,7 @@ platform::Status ShowHelpTopic(const Invocation& inv, Io& io) {
   return {};
 }
 
-std::string ErrorLine(std::string_view message) {
-  std::string line = "Error: ";
-  line += message;
-  line += '\n';
-  return line;
-}
+std::string ErrorLine(std::string_view message) { return "Error: " + std::string(message) + "\n"; }
 
 // The aligned listing of the options, in the order given.
 std::string OptionListing(const std::vector<const Option*>& options) {
