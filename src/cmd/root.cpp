@@ -39,17 +39,14 @@ void initConfig(const cli::Invocation& inv) {
   config.SetDefault("session", "");
   const bool given = inv.Given(*sessionOption);
   config.BindOption("session", [given]() -> std::optional<std::string> {
-    if (!given) return std::nullopt;
-    return aocSession;
+    return given ? std::optional(aocSession) : std::nullopt;
   });
   config.EnableEnvironment();
   // An empty --session on the command line reads as empty here too, so it leads
   // to the cookie search without consulting SESSION.
   if (aocSession.empty()) aocSession = config.GetText("session");
   if (aocSession.empty()) {
-    if (auto token = FindSessionCookie(SessionCookiePaths(), helpers::kSiteHost)) {
-      aocSession = *token;
-    }
+    aocSession = FindSessionCookie(SessionCookiePaths(), helpers::kSiteHost).value_or("");
   }
   config.SetOverride("session", aocSession);
 }
