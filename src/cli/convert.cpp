@@ -1,5 +1,7 @@
 #include "cli/convert.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "platform/quote.h"
@@ -87,19 +89,13 @@ UintResult ParseUnsigned(std::string_view s, uint64_t& out) {
 }  // namespace
 
 platform::Status ParseBool(std::string_view text, bool* out) {
-  for (std::string_view t : {"1", "t", "T", "TRUE", "true", "True"}) {
-    if (text == t) {
-      *out = true;
-      return {};
-    }
-  }
-  for (std::string_view f : {"0", "f", "F", "FALSE", "false", "False"}) {
-    if (text == f) {
-      *out = false;
-      return {};
-    }
-  }
-  return Reason("ParseBool", text, "invalid syntax");
+  // The first six words are true, the other six false.
+  constexpr std::string_view kWords[] = {"1", "t", "T", "TRUE", "true", "True",
+                                         "0", "f", "F", "FALSE", "false", "False"};
+  const std::string_view* word = std::find(std::begin(kWords), std::end(kWords), text);
+  if (word == std::end(kWords)) return Reason("ParseBool", text, "invalid syntax");
+  *out = word < kWords + 6;
+  return {};
 }
 
 platform::Status ParseInt(std::string_view text, int64_t* out) {
