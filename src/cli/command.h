@@ -94,8 +94,6 @@ class Command {
   // Not hidden, not the parent's help command, and runnable or with an available subcommand.
   bool IsAvailable() const;
   bool HasAvailableSubcommands() const;
-  // Name column width for listing the subcommands: the longest name, at least 11.
-  std::size_t NameWidth() const;
 
   // The lookups below take the help option of the run, or null where the
   // command has none (during the selection, or for a command not selected).

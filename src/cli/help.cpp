@@ -86,10 +86,12 @@ std::string UsageText(const Command& cmd, const Option* help) {
   }
   if (subcommands) {
     out += "\n\nAvailable Commands:";
+    std::size_t width = 11;  // the name column: the longest name, at least 11
+    for (const Command* c : cmd.children()) width = std::max(width, c->Name().size());
     for (const Command* c : cmd.SortedChildren()) {
       if (!c->IsAvailable() && c->Name() != "help") continue;
       std::string name(c->Name());
-      name.resize(std::max(name.size(), cmd.NameWidth()), ' ');
+      name.resize(width, ' ');
       (out += "\n  " + name + " ") += c->short_desc;
     }
   }
