@@ -11,12 +11,9 @@
 #include "platform/interrupt.h"
 
 namespace cmd {
-namespace {
 
 constexpr mode_t kDirectoryMode = 0750;
 constexpr mode_t kFileMode = 0644;
-
-}  // namespace
 
 platform::Status FetchDay(const FetchKind& kind, const FetchOptions& options) {
   // The day directory ends in "/", so the file's path holds two slashes.
