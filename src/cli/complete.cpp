@@ -110,15 +110,6 @@ std::vector<std::string> SubcommandCandidates(const Command& cmd, std::string_vi
   return out;
 }
 
-// The words after "help" name a command: offer its subcommands.
-std::vector<std::string> HelpTopicCandidates(const Command& root, const Args& args,
-                                             std::string_view to_complete, int* directive) {
-  *directive = kDirectiveNoFileComp;
-  Invocation topic;
-  if (Select(root, args, Scope::kEvery, &topic).failed()) return {};
-  return SubcommandCandidates(*topic.command, to_complete);
-}
-
 }  // namespace
 
 platform::Status Complete(const Command& root, const Args& words, CompletionAnswer* a) {
@@ -164,7 +155,12 @@ platform::Status Complete(const Command& root, const Args& words, CompletionAnsw
   if (!value_of) {
     std::vector<std::string> more;
     if (cmd.parent() && cmd.parent()->help_command == &cmd) {
-      more = HelpTopicCandidates(root, inv.args, word, &a->directive);
+      // The words after "help" name a command: offer its subcommands.
+      a->directive = kDirectiveNoFileComp;
+      Invocation topic;
+      if (Select(root, inv.args, Scope::kEvery, &topic).ok()) {
+        more = SubcommandCandidates(*topic.command, word);
+      }
     } else if (cmd.complete_args) {
       more = cmd.complete_args(inv, word, &a->directive);
     }
