@@ -20,10 +20,11 @@ int Run(const Command& root, const Args& words, Io& io) {
     return 1;
   }
   const Command& cmd = *inv.command;
-  if (platform::Status err = cmd.no_option_parsing ? platform::Status{} : ParseOptions(&inv);
-      err.failed()) {
-    ReportError(io, inv, err.error().message(), true);
-    return 1;
+  if (!cmd.no_option_parsing) {
+    if (platform::Status err = ParseOptions(&inv); err.failed()) {
+      ReportError(io, inv, err.error().message(), true);
+      return 1;
+    }
   }
   if (inv.help_wanted() || !cmd.action) {
     PrintHelp(inv, io);
@@ -31,9 +32,11 @@ int Run(const Command& root, const Args& words, Io& io) {
   }
   for (const Hook& hook : root.startup_hooks) hook(inv);
 
-  if (platform::Status err = cmd.arg_rule ? cmd.arg_rule(inv) : platform::Status{}; err.failed()) {
-    ReportError(io, inv, err.error().message(), true);
-    return 1;
+  if (cmd.arg_rule) {
+    if (platform::Status err = cmd.arg_rule(inv); err.failed()) {
+      ReportError(io, inv, err.error().message(), true);
+      return 1;
+    }
   }
   if (platform::Status err = cmd.action(inv, io); err.failed()) {
     if (cmd.failure_without_usage) {
