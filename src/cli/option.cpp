@@ -12,8 +12,15 @@ Option::Option(std::string_view name, std::string_view shorthand, std::string_vi
       default_text_(std::move(default_text)) {}
 
 bool Option::HasZeroDefault() const {
-  const OptionKind k = kind();
-  return default_text_ == (k == OptionKind::Bool ? "false" : k == OptionKind::Int ? "0" : "");
+  switch (kind()) {
+    case OptionKind::Bool:
+      return default_text_ == "false";
+    case OptionKind::Int:
+      return default_text_ == "0";
+    case OptionKind::Text:
+      return default_text_.empty();
+  }
+  return true;
 }
 
 platform::Status Option::Set(std::string_view text) const {

@@ -22,13 +22,15 @@ std::string ConfigRegistry::GetText(std::string_view key) const {
   const auto it = entries_.find(key);
   const Entry* entry = it == entries_.end() ? nullptr : &it->second;
   if (entry && entry->override_value) return *entry->override_value;
-  if (auto value = entry && entry->option ? entry->option() : std::nullopt) return *value;
-  // An empty variable counts as unset.
-  if (auto value = env_enabled_ && env_ ? env_(AsciiUpper(key)) : std::nullopt;
-      value && !value->empty()) {
-    return *value;
+  if (entry && entry->option) {
+    if (auto value = entry->option()) return *value;
   }
-  return entry && entry->default_value ? *entry->default_value : "";
+  if (env_enabled_ && env_) {
+    // An empty variable counts as unset.
+    if (auto value = env_(AsciiUpper(key)); value && !value->empty()) return *value;
+  }
+  if (entry && entry->default_value) return *entry->default_value;
+  return "";
 }
 
 }  // namespace platform
