@@ -83,12 +83,6 @@ bool Command::HasAvailableSubcommands() const {
                      [](const Command* c) { return c->IsAvailable(); });
 }
 
-std::size_t Command::NameWidth() const {
-  std::size_t width = 11;
-  for (const Command* c : children_) width = std::max(width, c->Name().size());
-  return width;
-}
-
 const Option* Command::FindOption(std::string_view name, const Option* help) const {
   return Lookup(*this, help, [&](const Option& o) { return o.name() == name; });
 }

@@ -69,6 +69,14 @@ class Command {
   const OptionSet& local_options() const { return local_; }
   const OptionSet& persistent_options() const { return persistent_; }
 
+  // The texts help and completion show, set together when the record is made.
+  void Describe(std::string_view use_line, std::string_view short_text,
+                std::string_view long_text = {}) {
+    use = use_line;
+    short_desc = short_text;
+    long_desc = long_text;
+  }
+
   std::string_view Name() const { return use.substr(0, use.find(' ')); }
   // "yulegrab", "yulegrab getinput", ...
   std::string Path() const;
@@ -86,8 +94,6 @@ class Command {
   // Not hidden, not the parent's help command, and runnable or with an available subcommand.
   bool IsAvailable() const;
   bool HasAvailableSubcommands() const;
-  // Name column width for listing the subcommands: the longest name, at least 11.
-  std::size_t NameWidth() const;
 
   // The lookups below take the help option of the run, or null where the
   // command has none (during the selection, or for a command not selected).

@@ -1,5 +1,7 @@
 #include "cli/complete.h"
 
+#include <algorithm>
+
 #include "cli/parse.h"
 #include "cli/select.h"
 #include "platform/quote.h"
@@ -92,8 +94,8 @@ bool GivenOwnOption(const Invocation& inv) {
   return false;
 }
 
-bool Offered(const Command& parent, const Command& c) {
-  return c.IsAvailable() || parent.help_command == &c;
+bool Offered(const Command& parent, const Command* c) {
+  return c->IsAvailable() || parent.help_command == c;
 }
 
 // "name\tshort description" for each available subcommand of cmd (and its help
@@ -101,32 +103,11 @@ bool Offered(const Command& parent, const Command& c) {
 std::vector<std::string> SubcommandCandidates(const Command& cmd, std::string_view prefix) {
   std::vector<std::string> out;
   for (const Command* c : cmd.SortedChildren()) {
-    if (Offered(cmd, *c) && c->Name().starts_with(prefix)) {
+    if (Offered(cmd, c) && c->Name().starts_with(prefix)) {
       (out.emplace_back(c->Name()) += "\t") += c->short_desc;
     }
   }
   return out;
-}
-
-// Whether cmd has an available subcommand or a help command among its children.
-bool OffersSubcommands(const Command& cmd) {
-  for (const Command* c : cmd.children()) {
-    if (Offered(cmd, *c)) return true;
-  }
-  return false;
-}
-
-bool IsHelpCommand(const Command& cmd) {
-  return cmd.parent() && cmd.parent()->help_command == &cmd;
-}
-
-// The words after "help" name a command: offer its subcommands.
-std::vector<std::string> HelpTopicCandidates(const Command& root, const Args& args,
-                                             std::string_view to_complete, int* directive) {
-  *directive = kDirectiveNoFileComp;
-  Invocation topic;
-  if (Select(root, args, Scope::kEvery, &topic).failed()) return {};
-  return SubcommandCandidates(*topic.command, to_complete);
 }
 
 }  // namespace
@@ -164,16 +145,22 @@ platform::Status Complete(const Command& root, const Args& words, CompletionAnsw
     a->directive = kDirectiveNoFileComp;
     if (a->candidates.size() == 1 && a->candidates[0].back() == '=') a->directive = kDirectiveNoSpace;
     if (!cmd.no_option_parsing) return {};
-  } else if (!check.option) {
-    if (inv.args.empty() && !GivenOwnOption(inv)) {
-      a->candidates = SubcommandCandidates(cmd, word);
-      if (OffersSubcommands(cmd)) a->directive = kDirectiveNoFileComp;
+  } else if (!check.option && inv.args.empty() && !GivenOwnOption(inv)) {
+    a->candidates = SubcommandCandidates(cmd, word);
+    const auto offered = [&](const Command* c) { return Offered(cmd, c); };
+    if (std::any_of(cmd.children().begin(), cmd.children().end(), offered)) {
+      a->directive = kDirectiveNoFileComp;
     }
   }
   if (!value_of) {
     std::vector<std::string> more;
-    if (IsHelpCommand(cmd)) {
-      more = HelpTopicCandidates(root, inv.args, word, &a->directive);
+    if (cmd.parent() && cmd.parent()->help_command == &cmd) {
+      // The words after "help" name a command: offer its subcommands.
+      a->directive = kDirectiveNoFileComp;
+      Invocation topic;
+      if (Select(root, inv.args, Scope::kEvery, &topic).ok()) {
+        more = SubcommandCandidates(*topic.command, word);
+      }
     } else if (cmd.complete_args) {
       more = cmd.complete_args(inv, word, &a->directive);
     }

@@ -17,11 +17,7 @@ using platform::TrimSpace;
 // The descriptions variable: "<NAME>_COMPLETION_DESCRIPTIONS" with every
 // character outside [A-Z0-9_] replaced by "_".
 std::string DescriptionsVariable(std::string_view prefix) {
-  std::string v = platform::AsciiUpper(prefix);
-  for (char& c : v) {
-    if (!platform::IsAsciiWordChar(c)) c = '_';
-  }
-  return v += "_COMPLETION_DESCRIPTIONS";
+  return platform::AsciiWordChars(platform::AsciiUpper(prefix)) + "_COMPLETION_DESCRIPTIONS";
 }
 
 // The fixed prefix read when the program's own variable is empty.
@@ -32,9 +28,9 @@ bool DescriptionsWanted(const Invocation& inv) {
   const Command& root = inv.command->Root();
   auto value = platform::GetEnv(DescriptionsVariable(root.Name()));
   if (!value || value->empty()) value = platform::GetEnv(DescriptionsVariable(kSharedDescriptionsPrefix));
+  // A value that is not a truth value leaves them on.
   bool on = true;
-  const bool is_truth_value = value && ParseBool(*value, &on).ok();
-  return is_truth_value ? on : true;
+  return !value || ParseBool(*value, &on).failed() || on;
 }
 
 // The names of the set bits joined by ", ", or "default" when none is set.
@@ -88,12 +84,11 @@ platform::Status AnswerRequest(const Invocation& inv, Io& io) {
 
 void AttachCompletionRequestCommand(Command& root, Command& request) {
   static constexpr std::string_view kAliases[] = {kRequestNoDescName};
-  request.use = "__complete [command-line]";
+  request.Describe("__complete [command-line]",
+                   "Request shell completion choices for the specified command-line",
+                   "__complete is a special command that is used by the shell completion logic\n"
+                   "to request completion choices for the specified command-line.");
   request.aliases = kAliases;
-  request.short_desc = "Request shell completion choices for the specified command-line";
-  request.long_desc =
-      "__complete is a special command that is used by the shell completion logic\n"
-      "to request completion choices for the specified command-line.";
   request.hidden = true;
   request.only_when_called = true;
   request.no_options_in_use_line = true;

@@ -22,15 +22,6 @@ std::string_view TemplateFor(Shell shell) {
   return {};
 }
 
-// The program's name as it can stand in shell function and variable names.
-std::string Identifier(std::string_view program) {
-  std::string ident(program);
-  for (char& c : ident) {
-    if (!platform::IsAsciiWordChar(c)) c = '_';
-  }
-  return ident;
-}
-
 std::vector<std::string> NoCandidates(const Invocation&, std::string_view, int* directive) {
   *directive = kDirectiveNoFileComp;
   return {};
@@ -86,9 +77,7 @@ constexpr ShellEntry kShells[] = {
 };
 
 void MakeShellCommand(const ShellEntry& entry, Command& c, bool* no_descriptions) {
-  c.use = entry.name;
-  c.short_desc = entry.short_desc;
-  c.long_desc = entry.long_desc;
+  c.Describe(entry.name, entry.short_desc, entry.long_desc);
   c.no_options_in_use_line = entry.no_options_in_use_line;
   c.arg_rule = NoArgs;
   c.complete_args = NoCandidates;
@@ -103,7 +92,8 @@ void MakeShellCommand(const ShellEntry& entry, Command& c, bool* no_descriptions
 }  // namespace
 
 std::string ComposeCompletionScript(Shell shell, std::string_view program, bool descriptions) {
-  const std::string ident = Identifier(program);
+  // The program's name as it can stand in shell function and variable names.
+  const std::string ident = platform::AsciiWordChars(program);
   return FillTemplate(TemplateFor(shell),
                       {{"@PROGRAM@", program},
                        {"@IDENT@", ident},
@@ -116,11 +106,10 @@ void AttachCompletionCommand(Command& root, CompletionCommands& commands) {
     if (c->Name() == "completion" || c->HasAlias("completion")) return;
   }
   Command& completion = commands.completion;
-  completion.use = "completion";
-  completion.short_desc = "Generate the autocompletion script for the specified shell";
-  completion.long_desc =
+  completion.Describe(
+      "completion", "Generate the autocompletion script for the specified shell",
       "Generate the autocompletion script for @PROGRAM@ for the specified shell.\n"
-      "See each sub-command's help for details on how to use the generated script.\n";
+      "See each sub-command's help for details on how to use the generated script.\n");
   completion.arg_rule = NoArgs;
   completion.complete_args = NoCandidates;
   static_assert(std::size(kShells) == std::extent_v<decltype(commands.shells)>);

@@ -1,5 +1,7 @@
 #include "cli/convert.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "platform/quote.h"
@@ -12,12 +14,7 @@ using platform::Quote;
 using platform::ToAsciiLower;
 
 platform::Error Reason(std::string_view func, std::string_view text, std::string_view why) {
-  std::string msg(func);
-  msg += ": parsing ";
-  msg += Quote(text);
-  msg += ": ";
-  msg += why;
-  return platform::Error(std::move(msg));
+  return platform::Error(std::string(func) + ": parsing " + Quote(text) + ": " + std::string(why));
 }
 
 // Underscores may stand only between digits, or between a base prefix and a digit.
@@ -59,28 +56,18 @@ UintResult ParseUnsigned(std::string_view s, uint64_t& out) {
   const std::string_view whole = s;
   unsigned base = 10;
   if (s[0] == '0') {
-    if (s.size() >= 3 && ToAsciiLower(s[1]) == 'b') {
-      base = 2;
-      s.remove_prefix(2);
-    } else if (s.size() >= 3 && ToAsciiLower(s[1]) == 'o') {
-      base = 8;
-      s.remove_prefix(2);
-    } else if (s.size() >= 3 && ToAsciiLower(s[1]) == 'x') {
-      base = 16;
-      s.remove_prefix(2);
-    } else {
-      base = 8;
-      s.remove_prefix(1);
-    }
+    // A lone leading 0 means octal too; a prefix needs a digit after it.
+    const char prefix = s.size() >= 3 ? ToAsciiLower(s[1]) : '\0';
+    base = prefix == 'b' ? 2 : prefix == 'x' ? 16 : 8;
+    s.remove_prefix(prefix == 'b' || prefix == 'o' || prefix == 'x' ? 2 : 1);
   }
   if (s.find('_') != std::string_view::npos && !UnderscoresOk(whole)) return UintResult::Syntax;
   uint64_t n = 0;
   bool overflow = false;
   for (char c : s) {
     unsigned d;
-    if (c == '_') {
-      continue;
-    } else if (c >= '0' && c <= '9') {
+    if (c == '_') continue;
+    if (c >= '0' && c <= '9') {
       d = static_cast<unsigned>(c - '0');
     } else if (ToAsciiLower(c) >= 'a' && ToAsciiLower(c) <= 'z') {
       d = static_cast<unsigned>(ToAsciiLower(c) - 'a' + 10);
@@ -102,19 +89,13 @@ UintResult ParseUnsigned(std::string_view s, uint64_t& out) {
 }  // namespace
 
 platform::Status ParseBool(std::string_view text, bool* out) {
-  for (std::string_view t : {"1", "t", "T", "TRUE", "true", "True"}) {
-    if (text == t) {
-      *out = true;
-      return {};
-    }
-  }
-  for (std::string_view f : {"0", "f", "F", "FALSE", "false", "False"}) {
-    if (text == f) {
-      *out = false;
-      return {};
-    }
-  }
-  return Reason("ParseBool", text, "invalid syntax");
+  // The first six words are true, the other six false.
+  constexpr std::string_view kWords[] = {"1", "t", "T", "TRUE", "true", "True",
+                                         "0", "f", "F", "FALSE", "false", "False"};
+  const std::string_view* word = std::find(std::begin(kWords), std::end(kWords), text);
+  if (word == std::end(kWords)) return Reason("ParseBool", text, "invalid syntax");
+  *out = word < kWords + 6;
+  return {};
 }
 
 platform::Status ParseInt(std::string_view text, int64_t* out) {

@@ -33,12 +33,7 @@ platform::Status ShowHelpTopic(const Invocation& inv, Io& io) {
   return {};
 }
 
-std::string ErrorLine(std::string_view message) {
-  std::string line = "Error: ";
-  line += message;
-  line += '\n';
-  return line;
-}
+std::string ErrorLine(std::string_view message) { return "Error: " + std::string(message) + "\n"; }
 
 // The aligned listing of the options, in the order given.
 std::string OptionListing(const std::vector<const Option*>& options) {
@@ -91,10 +86,12 @@ std::string UsageText(const Command& cmd, const Option* help) {
   }
   if (subcommands) {
     out += "\n\nAvailable Commands:";
+    std::size_t width = 11;  // the name column: the longest name, at least 11
+    for (const Command* c : cmd.children()) width = std::max(width, c->Name().size());
     for (const Command* c : cmd.SortedChildren()) {
       if (!c->IsAvailable() && c->Name() != "help") continue;
       std::string name(c->Name());
-      name.resize(std::max(name.size(), cmd.NameWidth()), ' ');
+      name.resize(width, ' ');
       (out += "\n  " + name + " ") += c->short_desc;
     }
   }
@@ -138,11 +135,9 @@ void ReportPlainError(Io& io, std::string_view message) { (void)io.err.Write(Err
 
 void AttachHelpCommand(Command& root, Command& help) {
   if (root.children().empty()) return;
-  help.use = "help [command]";
-  help.short_desc = "Help about any command";
-  help.long_desc =
-      "Help provides help for any command in the application.\n"
-      "Simply type @PROGRAM@ help [path to command] for full details.";
+  help.Describe("help [command]", "Help about any command",
+                "Help provides help for any command in the application.\n"
+                "Simply type @PROGRAM@ help [path to command] for full details.");
   help.action = ShowHelpTopic;
   root.help_command = &help;
   root.Attach(help);

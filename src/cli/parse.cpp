@@ -44,18 +44,13 @@ Status ParseLong(Invocation& inv, const Args& args, size_t* i) {
   return SetValue(inv, *option, args[++*i]);
 }
 
-// One letter of a shorthand run: a UTF-8 character, or a byte that is not
-// valid UTF-8 on its own.
-std::string_view LetterAt(std::string_view run) {
-  return run.substr(0, platform::DecodeRune(run).width);
-}
-
 // A run of shorthand letters: "-fd5", "-d=5", "-d 5".
 Status ParseShort(Invocation& inv, const Args& args, size_t* i) {
   const std::string& arg = args[*i];
   for (size_t pos = 1; pos < arg.size();) {
     const std::string_view rest = std::string_view(arg).substr(pos);
-    const std::string_view letter = LetterAt(rest);
+    // A UTF-8 character, or a byte that is not valid UTF-8 on its own.
+    const std::string_view letter = rest.substr(0, platform::DecodeRune(rest).width);
     pos += letter.size();
     const Option* option = inv.command->FindShorthand(letter, inv.help_option());
     if (!option) {

@@ -27,18 +27,17 @@ size_t FirstCommandWord(const Command& cmd, const Args& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& s = args[i];
     if (s == "--") break;
-    const bool has_eq = s.find('=') != std::string::npos;
-    if (s.size() > 2 && s.compare(0, 2, "--") == 0 && !has_eq &&
-        !IsBoolOption(cmd.FindOption(std::string_view(s).substr(2), nullptr))) {
+    const std::string_view v = s;
+    const bool takes_value =
+        v.find('=') == std::string_view::npos &&
+        (v.size() > 2 && v.starts_with("--")
+             ? !IsBoolOption(cmd.FindOption(v.substr(2), nullptr))
+             : IsOneLetter(v) && !IsBoolOption(cmd.FindShorthand(v.substr(1), nullptr)));
+    if (takes_value) {
       ++i;  // the option's value
-      continue;
+    } else if (!s.empty() && s[0] != '-') {
+      return i;
     }
-    if (IsOneLetter(s) && !has_eq && !IsBoolOption(cmd.FindShorthand(std::string_view(s).substr(1), nullptr))) {
-      ++i;
-      continue;
-    }
-    if (s.empty() || s[0] == '-') continue;
-    return i;
   }
   return args.size();
 }

@@ -11,12 +11,9 @@
 #include "platform/interrupt.h"
 
 namespace cmd {
-namespace {
 
 constexpr mode_t kDirectoryMode = 0750;
 constexpr mode_t kFileMode = 0644;
-
-}  // namespace
 
 platform::Status FetchDay(const FetchKind& kind, const FetchOptions& options) {
   // The day directory ends in "/", so the file's path holds two slashes.
@@ -62,8 +59,7 @@ platform::Status FetchDay(const FetchKind& kind, const FetchOptions& options) {
 
 cli::Command FetchCommand(const FetchKind& kind, const FetchOptions& options) {
   cli::Command c;
-  c.use = kind.use;
-  c.short_desc = kind.short_desc;
+  c.Describe(kind.use, kind.short_desc);
   c.action = [&kind, &options](const cli::Invocation&, cli::Io&) {
     return FetchDay(kind, options);
   };

@@ -13,8 +13,7 @@ namespace cmd {
 inline cli::Command LineCommand(std::string_view use, std::string_view short_desc,
                                 std::string (*result)()) {
   cli::Command c;
-  c.use = use;
-  c.short_desc = short_desc;
+  c.Describe(use, short_desc);
   c.failure_without_usage = true;
   c.action = [result](const cli::Invocation&, cli::Io& io) {
     return io.out.Write(result() + "\n");

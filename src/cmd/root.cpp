@@ -24,16 +24,14 @@ const cli::Option* sessionOption = nullptr;
 
 cli::Command rootCmd = [] {
   cli::Command c;
-  c.use = "yulegrab";
-  c.short_desc = "A small Advent of Code Utility";
-  c.long_desc =
-      "yulegrab is an Advent of Code Utility that will do it's best to help you\n"
-      "do Advent of Code puzzles from the command line. \n"
-      "\n"
-      "Most functions will require your Advent of Code session token to be provided.\n"
-      "If you don't provide an environment variable or command line argument contain-\n"
-      "ing, it, then yulegrab will try to find it in the default 'cookies' location for \n"
-      "the elinks browser.\n";
+  c.Describe("yulegrab", "A small Advent of Code Utility",
+             "yulegrab is an Advent of Code Utility that will do it's best to help you\n"
+             "do Advent of Code puzzles from the command line. \n"
+             "\n"
+             "Most functions will require your Advent of Code session token to be provided.\n"
+             "If you don't provide an environment variable or command line argument contain-\n"
+             "ing, it, then yulegrab will try to find it in the default 'cookies' location for \n"
+             "the elinks browser.\n");
   return c;
 }();
 
@@ -41,17 +39,14 @@ void initConfig(const cli::Invocation& inv) {
   config.SetDefault("session", "");
   const bool given = inv.Given(*sessionOption);
   config.BindOption("session", [given]() -> std::optional<std::string> {
-    if (!given) return std::nullopt;
-    return aocSession;
+    return given ? std::optional(aocSession) : std::nullopt;
   });
   config.EnableEnvironment();
   // An empty --session on the command line reads as empty here too, so it leads
   // to the cookie search without consulting SESSION.
   if (aocSession.empty()) aocSession = config.GetText("session");
   if (aocSession.empty()) {
-    if (auto token = FindSessionCookie(SessionCookiePaths(), helpers::kSiteHost)) {
-      aocSession = *token;
-    }
+    aocSession = FindSessionCookie(SessionCookiePaths(), helpers::kSiteHost).value_or("");
   }
   config.SetOverride("session", aocSession);
 }

@@ -164,9 +164,7 @@ bool IsPlainAnswer(std::string_view whole) {
 }
 
 bool IsHtmlDocument(std::string_view output) {
-  if (output.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    output.remove_prefix(kByteOrderMark.size());
-  }
+  if (output.starts_with(kByteOrderMark)) output.remove_prefix(kByteOrderMark.size());
   const std::string_view start = platform::TrimLeftAsciiSpace(output);
   for (const std::string_view html : kHtmlStarts) {
     if (platform::AsciiLower(start.substr(0, html.size())) == html) return true;

@@ -289,9 +289,7 @@ Status RunCaptured(std::string_view name, const std::vector<std::string>& args,
                    const TimeLimit& limit, const InterruptScope& interrupt, std::string* output) {
   std::string path;
   if (Status s = LookPath(name, &path); s.failed()) return s;
-  std::vector<std::string> argv;
-  argv.reserve(args.size() + 1);
-  argv.emplace_back(name);
+  std::vector<std::string> argv{std::string(name)};
   argv.insert(argv.end(), args.begin(), args.end());
   return CaptureOutput(path, std::move(argv), limit, interrupt, output);
 }

@@ -14,21 +14,11 @@
 namespace platform {
 namespace {
 
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The directory part of path with its final slash ("a/b//" for "a/b//input"),
-// or `bare` for a bare name.
-std::string DirectoryPart(const std::string& path, const char* bare) {
+// or "." for a bare name.
+std::string DirectoryPart(const std::string& path) {
   const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(bare) : path.substr(0, slash + 1);
-}
-
-std::string BasePart(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
 // A hidden name beside path that no other process can guess: ".input.tmp-" and
@@ -42,7 +32,8 @@ bool TemporaryName(const std::string& path, std::string* name) {
     if (n < 0 && errno != EINTR) return false;
     if (n > 0) got += static_cast<size_t>(n);
   }
-  *name = DirectoryPart(path, "") + "." + BasePart(path) + ".tmp-";
+  const size_t base = path.rfind('/') + 1;  // 0 for a bare name
+  *name = path.substr(0, base) + "." + path.substr(base) + ".tmp-";
   for (unsigned char r : random) *name += kAlphabet[r % (sizeof kAlphabet - 1)];
   return true;
 }
@@ -94,7 +85,7 @@ void KeepOwnerAndMode(int fd, const struct stat& existing) {
 
 // Makes the rename itself durable. Best effort: the data is already safe.
 void SyncDirectory(const std::string& path) {
-  UniqueFd fd(::open(DirectoryPart(path, ".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd fd(::open(DirectoryPart(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.valid()) ::fsync(fd.get());
 }
 
@@ -119,7 +110,7 @@ bool Renamable(const std::string& path, const struct stat* existing) {
       return false;
     }
   }
-  return ::faccessat(AT_FDCWD, DirectoryPart(path, ".").c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+  return ::faccessat(AT_FDCWD, DirectoryPart(path).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace
@@ -146,7 +137,7 @@ Status MakeDirectories(const std::string& path, mode_t mode, MadeDirectories* ma
   if (::mkdir(path.c_str(), mode) != 0) {
     const int err = errno;
     // Made meanwhile by someone else, or an existing directory that stat could not see.
-    if (IsDirectory(path)) return {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
     return Error(SystemErrorMessage("mkdir", path, err));
   }
   if (made != nullptr) made->paths_.push_back(path);

@@ -18,23 +18,19 @@ void AppendHexEscape(std::string& out, char letter, char32_t value, int digits) 
 // between `quote` characters.
 void AppendQuotedRune(std::string& out, char32_t r, std::string_view bytes, char quote) {
   if (r == static_cast<unsigned char>(quote) || r == U'\\') {
-    out += '\\';
-    out += static_cast<char>(r);
+    (out += '\\') += static_cast<char>(r);
     return;
   }
   if (IsPrint(r)) {
     out += bytes;
     return;
   }
-  switch (r) {
-    case U'\a': out += "\\a"; return;
-    case U'\b': out += "\\b"; return;
-    case U'\f': out += "\\f"; return;
-    case U'\n': out += "\\n"; return;
-    case U'\r': out += "\\r"; return;
-    case U'\t': out += "\\t"; return;
-    case U'\v': out += "\\v"; return;
-    default: break;
+  // The controls with a letter escape, and their letters in the same order.
+  constexpr std::string_view kControls = "\a\b\f\n\r\t\v";
+  const size_t control = r < 0x80 ? kControls.find(static_cast<char>(r)) : std::string_view::npos;
+  if (control != std::string_view::npos) {
+    (out += '\\') += "abfnrtv"[control];
+    return;
   }
   if (r < 0x20 || r == 0x7F) {
     AppendHexEscape(out, 'x', r, 2);

@@ -37,6 +37,9 @@ std::string MapAscii(std::string_view text, char (*map)(char)) {
 
 std::string AsciiLower(std::string_view text) { return MapAscii(text, ToAsciiLower); }
 std::string AsciiUpper(std::string_view text) { return MapAscii(text, ToAsciiUpper); }
+std::string AsciiWordChars(std::string_view text) {
+  return MapAscii(text, [](char c) { return IsAsciiWordChar(c) ? c : '_'; });
+}
 
 std::string_view TrimLeftAsciiSpace(std::string_view text) {
   while (!text.empty() && IsAsciiSpace(text.front())) text.remove_prefix(1);
@@ -105,25 +108,11 @@ bool IsPrint(char32_t r) {
 }
 
 bool IsSpace(char32_t r) {
-  switch (r) {
-    case U'\t':
-    case U'\n':
-    case U'\v':
-    case U'\f':
-    case U'\r':
-    case U' ':
-    case U'\u0085':
-    case U'\u00A0':
-    case U'\u1680':
-    case U'\u2028':
-    case U'\u2029':
-    case U'\u202F':
-    case U'\u205F':
-    case U'\u3000':
-      return true;
-    default:
-      return r >= U'\u2000' && r <= U'\u200A';
-  }
+  constexpr char32_t kSpaces[] = {U'\t',     U'\n',     U'\v',     U'\f',     U'\r',
+                                  U' ',      U'\u0085', U'\u00A0', U'\u1680', U'\u2028',
+                                  U'\u2029', U'\u202F', U'\u205F', U'\u3000'};
+  return (r >= U'\u2000' && r <= U'\u200A') ||
+         std::find(std::begin(kSpaces), std::end(kSpaces), r) != std::end(kSpaces);
 }
 
 std::string_view TrimRightSpace(std::string_view text) {

@@ -27,6 +27,8 @@ constexpr char ToAsciiUpper(char c) { return IsAsciiLower(c) ? static_cast<char>
 
 std::string AsciiLower(std::string_view text);
 std::string AsciiUpper(std::string_view text);
+// Text with each byte that is not IsAsciiWordChar replaced by "_".
+std::string AsciiWordChars(std::string_view text);
 
 // Text without the ASCII white space (IsAsciiSpace) at its start, or at both ends.
 std::string_view TrimLeftAsciiSpace(std::string_view text);

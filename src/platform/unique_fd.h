@@ -29,10 +29,7 @@ class UniqueFd {
   bool valid() const { return fd_ >= 0; }
   // Closes now and reports close's own result (0, or -1 with errno set).
   // Linux frees the descriptor even when close fails, so it is never retried.
-  int Close() {
-    if (fd_ < 0) return 0;
-    return ::close(std::exchange(fd_, -1));
-  }
+  int Close() { return fd_ < 0 ? 0 : ::close(std::exchange(fd_, -1)); }
   // Closes quietly, keeping errno for the caller that is reporting a failure.
   void Reset() {
     if (fd_ < 0) return;

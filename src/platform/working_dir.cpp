@@ -28,17 +28,12 @@ Status WorkingDirectory(std::string& out) {
     }
   }
   std::vector<char> buf(4096);
-  for (;;) {
-    if (getcwd(buf.data(), buf.size())) {
-      out = buf.data();
-      return {};
-    }
-    if (errno == ERANGE) {
-      buf.resize(buf.size() * 2);
-      continue;
-    }
-    if (errno != EINTR) return Error(SystemErrorMessage("getwd", "", errno));
+  while (!getcwd(buf.data(), buf.size())) {
+    if (errno != ERANGE && errno != EINTR) return Error(SystemErrorMessage("getwd", "", errno));
+    if (errno == ERANGE) buf.resize(buf.size() * 2);
   }
+  out = buf.data();
+  return {};
 }
 
 Status ChangeDirectory(const std::string& path) {
