@@ -390,78 +390,7 @@ TEST_F(RealElinksTest, SiteRefusalsAreErrorsAndStoreNothing) {
   }
 }
 
-TEST_F(RealElinksTest, FrontEndPagesAreErrorsAndStoreNothing) {
-  const std::string busy = " (it may be busy or down: try again in a few minutes)";
-  const auto input = [&](const std::string& what) {
-    return "the site answered " + what + " instead of the puzzle input" + busy;
-  };
-  const auto page = [&](const std::string& status) {
-    return "the site answered \"" + status + "\" instead of the puzzle page" + busy;
-  };
-  struct Case {
-    const char* front_end;  // what the stand-in's front end answers
-    const char* command;
-    std::string message;
-  };
-  const Case cases[] = {
-      {"500", "getinput", input("\"500 Internal Server Error\"")},
-      {"500", "getproblem", page("500 Internal Server Error")},
-      {"502", "getinput", input("\"502 Bad Gateway\"")},
-      {"502", "getproblem", page("502 Bad Gateway")},
-      // A page without a title, and one in plain text.
-      {"503", "getinput", input("with an HTML page")},
-      {"503", "getproblem", page("503 Service Temporarily Unavailable")},
-      {"429", "getinput", input("\"429 Too Many Requests\"")},
-      {"429", "getproblem", page("429 Too Many Requests")},
-      // Only inputs need a login; ELinks follows the redirect to the login page.
-      {"302", "getinput", input("\"Log In - Advent of Code 2024\"")},
-  };
-  const std::string usage[] = {UsageOf("getinput"), UsageOf("getproblem")};
-  for (const Case& c : cases) {
-    for (bool existing : {false, true}) {
-      SCOPED_TRACE(std::string(c.command) + " answered by " + c.front_end +
-                   (existing ? ", -f over an existing file" : ""));
-      Workspace w;
-      const std::string dir = w.dir / "2024/day05";
-      const bool is_input = std::string(c.command) == "getinput";
-      const std::string file = is_input ? "input" : "problem";
-      std::vector<std::string> args{c.command, "-y", "2024", "-d", "5"};
-      if (existing) {
-        MakeDirs(dir);
-        WriteFile(dir + "/" + file, "old bytes\n", 0640);
-        args.push_back("-f");
-      }
-      WriteFile(site_->Log(kGood), "");
-      WriteFile(site_->FrontEnd(), c.front_end);
-      const RunResult r = Yulegrab(w, args);
-      unlink(site_->FrontEnd().c_str());
-
-      EXPECT_EQ(r.exit_code, 1);
-      EXPECT_EQ(r.out, "");
-      EXPECT_EQ(r.err, "Error: " + c.message + "\n" + usage[is_input ? 0 : 1]);
-      const std::string asked = "connect\nGET /2024/day/5" + std::string(is_input ? "/input" : "") +
-                                " session=" + kToken + "\n";
-      EXPECT_EQ(ReadFile(site_->Log(kGood)).substr(0, asked.size()), asked);
-      const std::set<std::string> top =
-          existing ? std::set<std::string>{"go.mod", "2024"} : std::set<std::string>{"go.mod"};
-      EXPECT_EQ(DirectoryNames(w.dir.path()), top);
-      EXPECT_EQ(DirectoryNames(dir), existing ? std::set<std::string>{file} : std::set<std::string>{});
-      if (existing) {
-        EXPECT_EQ(ReadFile(dir + "/" + file), "old bytes\n");
-        struct stat st{};
-        EXPECT_EQ(stat((dir + "/" + file).c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, 0640u);
-      }
-    }
-  }
-  // With the front end quiet again, the same commands store the material.
-  Workspace w;
-  const RunResult r = Yulegrab(w, {"getinput", "-y", "2024", "-d", "5"});
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(ReadFile(w.dir / "2024/day05/input"), kInput);
-}
-
-TEST_F(RealElinksTest, BrokenTransfersAndOtherPagesAreErrorsAndStoreNothing) {
+TEST_F(RealElinksTest, FrontEndPagesAndBrokenTransfersAreErrorsAndStoreNothing) {
   // ELinks exits 0 for each of these and prints what came, if anything. The
   // cuts fall inside a line of the input, and before the page's title (a real
   // page's title comes after some KiB of header). What ELinks prints for a
@@ -506,6 +435,17 @@ TEST_F(RealElinksTest, BrokenTransfersAndOtherPagesAreErrorsAndStoreNothing) {
       {"login", "getproblem", page("To play, please identify yourself via one of these services:")},
       {"maintenance", "getinput", input("\"Advent of Code\"")},
       {"maintenance", "getproblem", page("Down for maintenance")},
+      // The front end's own pages: with a status line, without a title, in plain
+      // text, and ELinks following a redirect to the login page.
+      {"500", "getinput", input("\"500 Internal Server Error\"")},
+      {"500", "getproblem", page("500 Internal Server Error")},
+      {"502", "getinput", input("\"502 Bad Gateway\"")},
+      {"502", "getproblem", page("502 Bad Gateway")},
+      {"503", "getinput", input("with an HTML page")},
+      {"503", "getproblem", page("503 Service Temporarily Unavailable")},
+      {"429", "getinput", input("\"429 Too Many Requests\"")},
+      {"429", "getproblem", page("429 Too Many Requests")},
+      {"302", "getinput", input("\"Log In - Advent of Code 2024\"")},
   };
   const std::string usage[] = {UsageOf("getinput"), UsageOf("getproblem")};
   for (const Case& c : cases) {
@@ -542,6 +482,9 @@ TEST_F(RealElinksTest, BrokenTransfersAndOtherPagesAreErrorsAndStoreNothing) {
       const std::string asked = "connect\nGET /2024/day/5" + std::string(is_input ? "/input" : "") +
                                 " session=" + kToken + "\n";
       EXPECT_EQ(ReadFile(site_->Log(kGood)).substr(0, asked.size()), asked);
+      const std::set<std::string> top =
+          existing ? std::set<std::string>{"go.mod", "2024"} : std::set<std::string>{"go.mod"};
+      EXPECT_EQ(DirectoryNames(w.dir.path()), top);
       EXPECT_EQ(DirectoryNames(dir), existing ? std::set<std::string>{file} : std::set<std::string>{});
       if (existing) {
         EXPECT_EQ(ReadFile(dir + "/" + file), "good bytes\n");
@@ -551,6 +494,11 @@ TEST_F(RealElinksTest, BrokenTransfersAndOtherPagesAreErrorsAndStoreNothing) {
       }
     }
   }
+  // With the front end quiet again, the same commands store the material.
+  Workspace w;
+  const RunResult r = Yulegrab(w, {"getinput", "-y", "2024", "-d", "5"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(ReadFile(w.dir / "2024/day05/input"), kInput);
 }
 
 TEST_F(RealElinksTest, TheLoginCureLeadsANewcomerToTheInput) {
