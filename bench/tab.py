@@ -365,22 +365,6 @@ def count_lines(path):
         return 0
 
 
-def interactive(shell, rc):
-    if shell == "bash":
-        return ["bash", "--norc", "--noprofile", "-i"], f"source {rc}\n"
-    if shell == "zsh":
-        return ["zsh", "-f", "-i"], f"source {rc}\n"
-    return ["fish", "--no-config", "-i", "-C", f"source {rc}"], ""
-
-
-def count_lines(path):
-    try:
-        with open(path) as f:
-            return sum(1 for _ in f)
-    except FileNotFoundError:
-        return 0
-
-
 # What must be on the screen after each Tab. A single candidate is inserted after what
 # was typed, so only its rest appears.
 SHOWN = {
