@@ -156,7 +156,7 @@ bool IsPlainAnswer(std::string_view whole) {
     if (CollapsesTo(whole, reason)) return true;
   }
   // Trimmed, whole cannot end in the code's blank: a match has a digit.
-  if (whole.substr(0, kCdnErrorCode.size()) != kCdnErrorCode) return false;
+  if (!whole.starts_with(kCdnErrorCode)) return false;
   for (const char c : whole.substr(kCdnErrorCode.size())) {
     if (!platform::IsAsciiDigit(c)) return false;
   }
@@ -220,7 +220,7 @@ platform::Status CheckInput(std::string_view output) {
     const std::string title = Title(output);
     return Answered(title.empty() ? "with an HTML page" : QuoteShort(title), Download::kInput);
   }
-  if (output.substr(0, kGzipMagic.size()) == kGzipMagic) {
+  if (output.starts_with(kGzipMagic)) {
     return Answered("with compressed data", Download::kInput);
   }
   const std::string_view whole = TrimAsciiSpace(output);
@@ -248,7 +248,7 @@ platform::Status CheckPage(std::string_view output, int64_t day) {
   for (std::string_view rest = output; !rest.empty();) {
     const size_t end = rest.find('\n');
     const std::string_view line = TrimAsciiSpace(rest.substr(0, end));
-    if (line.substr(0, title.size()) == title) return {};
+    if (line.starts_with(title)) return {};
     if (first.empty()) first = line;
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
