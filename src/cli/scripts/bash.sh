@@ -119,25 +119,11 @@ __@IDENT@_dirs() {
 # descriptions; readline inserts only what all entries share, so once a single
 # candidate is left the caller offers it bare.
 __@IDENT@_describe() {
-    # Each command costs microseconds and this runs for every candidate: an entry that
-    # fits (the usual case) takes one test and one printf.
-    local width=$((${COLUMNS:-80} - 1)) i desc room all IFS=
-    # Every line "name<TAB>description" (the usual case): all entries in one printf, kept
-    # when none of them is wider than the line. The lines without a tab are those left.
-    local -a plain=("${lines[@]/*$'\t'*/}")
-    if [[ -z ${plain[*]} && $out != *$'\t\n'* ]]; then
-        local -a entries=("${lines[@]/$'\t'/  (}")
-        printf -v all "%-${width}s\n" "${entries[@]/%/)}"
-        if ((${#all} == ${#lines[@]} * (width + 1))); then
-            IFS=$'\n'
-            # shellcheck disable=SC2206 # split at line breaks, globbing is off
-            COMPREPLY=($all)
-            return
-        fi
-    fi
+    local width=$((${COLUMNS:-80} - 1)) i desc room cands descs
     # The description after the first tab, empty where a line has none (each line gets one
     # at its end).
-    local -a cands=("${lines[@]%%$'\t'*}") descs=("${lines[@]/%/$'\t'}")
+    cands=("${lines[@]%%$'\t'*}")
+    descs=("${lines[@]/%/$'\t'}")
     descs=("${descs[@]#*$'\t'}")
     descs=("${descs[@]%$'\t'}")
     COMPREPLY=()
@@ -213,7 +199,8 @@ __@IDENT@_directive() {
         compopt +o default 2>/dev/null
     fi
     if ((directive & (8 | 16))); then
-        local -a cands=("${lines[@]%%$'\t'*}")
+        local cands
+        cands=("${lines[@]%%$'\t'*}")
         if ((directive & 8)); then
             __@IDENT@_files "${cur:${#head}}" "${cands[@]}"
         else
@@ -224,31 +211,17 @@ __@IDENT@_directive() {
     return 0
 }
 
-# Each command here costs microseconds on every Tab, after a fork that makes the shell's
-# written pages copy-on-write: the usual line (plain words, descriptions, directive 0 or 4)
-# takes one run of the program and one split of its answer, and nothing else that a
-# rarer line needs.
-__@IDENT@_complete() {
-    local line=${COMP_LINE:0:COMP_POINT} program=${COMP_WORDS[0]} cur head='' out request
-    if [[ $line == *[\"\'\\\<\>\;\|\&\(\$\`~=:]* ]]; then
-        __@IDENT@_words || return
-    else
-        # Readline's words are the words: no quote to remove, no word break inside one.
-        cur=${line##*[[:space:]]}
-        request=(@REQUEST@ "${COMP_WORDS[@]:1:COMP_CWORD-1}" "$cur")
-    fi
-
-    # With a redirection of its own a command substitution forks twice; `exec` saves one.
-    out=$(exec "$program" "${request[@]}" 2>/dev/null)
-    # Split at line breaks, not with mapfile: a here-string is read one byte per read().
+# Offers what the answer in $out holds, for any directive and any candidates; cur, head,
+# program and request are the caller's.
+__@IDENT@_offer() {
     # Empty lines go (none is a candidate); `local -` keeps set -f inside this function.
-    local - IFS=$'\n'
+    local - IFS=$'\n' lines last directive=1
     set -f
     # shellcheck disable=SC2206 # the splitting is the point; globbing is off
-    local -a lines=($out)
+    lines=($out)
     # The last line from the split: a pattern that strips up to the last line break would
     # try every position of the answer.
-    local last=${lines[*]: -1} directive=1
+    last=${lines[*]: -1}
     # A pattern, not =~, which compiles its regular expression on every call ([[ ]] matches
     # extended patterns whatever extglob says).
     if [[ $last == :+([0-9]) ]]; then
@@ -282,6 +255,75 @@ __@IDENT@_complete() {
         __@IDENT@_describe
     fi
     return 0
+}
+
+# Completes a line that holds quotes, escapes, expansions, redirections or word breaks, or
+# any line while a debug file is named.
+__@IDENT@_complete_any() {
+    local program=${COMP_WORDS[0]} cur head='' request
+    if [[ $line == *[\"\'\\\<\>\;\|\&\(\$\`~=:]* ]]; then
+        __@IDENT@_words || return 0
+    else
+        cur=${line##*[[:space:]]}
+        request=(@REQUEST@ "${COMP_WORDS[@]:1:COMP_CWORD-1}" "$cur")
+    fi
+    out=$(exec "$program" "${request[@]}" 2>/dev/null)
+    __@IDENT@_offer
+}
+
+# Every Tab runs this. Each page the shell writes after the fork of the program's run costs
+# a page fault, each variable and each function call a few of them: the usual line (plain
+# words, the answers ":4" and ":0", candidates with descriptions that fit) is done here with
+# one variable and COMPREPLY itself for the lines; anything else goes to the functions above.
+__@IDENT@_complete() {
+    local line=${COMP_LINE:0:COMP_POINT} out
+    if [[ -n ${BASH_COMP_DEBUG_FILE-} || $line == *[\"\'\\\<\>\;\|\&\(\$\`~=:]* ]]; then
+        __@IDENT@_complete_any
+        return 0
+    fi
+    # With a redirection of its own a command substitution forks twice; `exec` saves one.
+    # Readline's words are the words here: no quote to remove, no word break inside one.
+    out=$(exec "${COMP_WORDS[0]}" @REQUEST@ "${COMP_WORDS[@]:1:COMP_CWORD-1}" "${line##*[[:space:]]}" 2>/dev/null)
+    # Split at line breaks, not with mapfile: a here-string is read one byte per read().
+    local - IFS=$'\n'
+    set -f
+    # shellcheck disable=SC2206 # the splitting is the point; globbing is off
+    COMPREPLY=($out)
+    case ${COMPREPLY[*]: -1} in
+    :4) compopt +o default 2>/dev/null ;;
+    :0) ;;
+    *)
+        COMPREPLY=()
+        local cur=${line##*[[:space:]]} head=''
+        __@IDENT@_offer
+        return 0
+        ;;
+    esac
+    unset 'COMPREPLY[-1]'
+    ((${#COMPREPLY[@]})) || return 0
+    # One candidate is inserted as it stands, and menu completion inserts every entry as it
+    # stands: both get the bare names.
+    if ((${#COMPREPLY[@]} == 1 || ${COMP_TYPE-9} == 37 || ${COMP_TYPE-9} == 42)) || [[ $out != *$'\t'* ]]; then
+        COMPREPLY=("${COMPREPLY[@]%%$'\t'*}")
+        return 0
+    fi
+    # Readline lists entries one per line when each is as wide as the line: every line
+    # "name<TAB>description" with a description, all padded in one printf and kept when
+    # none is wider. The lines without a tab are those the pattern leaves non-empty.
+    if [[ $out != *$'\t\n'* && ${COMPREPLY[*]/*$'\t'*/} != *[!$'\n']* ]]; then
+        local width=$((${COLUMNS:-80} - 1)) all
+        COMPREPLY=("${COMPREPLY[@]/$'\t'/  (}")
+        printf -v all "%-${width}s\n" "${COMPREPLY[@]/%/)}"
+        if ((${#all} == ${#COMPREPLY[@]} * (width + 1))); then
+            # shellcheck disable=SC2206 # split at line breaks, globbing is off
+            COMPREPLY=($all)
+            return 0
+        fi
+    fi
+    # Descriptions to cut to the line, or lines without one.
+    COMPREPLY=()
+    local cur=${line##*[[:space:]]} head=''
+    __@IDENT@_offer
 }
 
 complete -o default -F __@IDENT@_complete @PROGRAM@
