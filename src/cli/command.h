@@ -61,6 +61,10 @@ class Command {
 
   // The root's start-up hooks, run once per run before the action.
   std::vector<Hook> startup_hooks;
+  // Whether the start-up hooks run before this command's action. The completion
+  // request answers from the tree alone, and what the hooks prepare (the session
+  // token) is for the program's own actions.
+  bool runs_startup_hooks = true;
   // The built-in help command attached to this command, if any.
   const Command* help_command = nullptr;
 

@@ -82,6 +82,10 @@ platform::Status AnswerRequest(const Invocation& inv, Io& io) {
 
 }  // namespace
 
+bool CallsCompletionRequest(const Args& words) {
+  return !words.empty() && (words[0] == kRequestName || words[0] == kRequestNoDescName);
+}
+
 void AttachCompletionRequestCommand(Command& root, Command& request) {
   static constexpr std::string_view kAliases[] = {kRequestNoDescName};
   request.Describe("__complete [command-line]",
@@ -93,6 +97,7 @@ void AttachCompletionRequestCommand(Command& root, Command& request) {
   request.only_when_called = true;
   request.no_options_in_use_line = true;
   request.no_option_parsing = true;
+  request.runs_startup_hooks = false;
   request.arg_rule = MinimumArgs(1);
   request.action = AnswerRequest;
   root.Attach(request);

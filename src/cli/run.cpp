@@ -30,7 +30,9 @@ int Run(const Command& root, const Args& words, Io& io) {
     PrintHelp(inv, io);
     return 0;
   }
-  for (const Hook& hook : root.startup_hooks) hook(inv);
+  if (cmd.runs_startup_hooks) {
+    for (const Hook& hook : root.startup_hooks) hook(inv);
+  }
 
   if (cmd.arg_rule) {
     if (platform::Status err = cmd.arg_rule(inv); err.failed()) {

@@ -66,9 +66,10 @@ cli::Command FetchCommand(const FetchKind& kind, const FetchOptions& options) {
   return c;
 }
 
-void AttachFetchCommand(cli::Command& cmd, const FetchKind& kind, FetchOptions* options) {
+void AttachFetchCommand(cli::Command& cmd, const FetchKind& kind, FetchOptions* options,
+                        bool read_clock) {
   rootCmd.Attach(cmd);
-  const platform::LocalDate now = platform::Today();
+  const platform::LocalDate now = read_clock ? platform::Today() : platform::LocalDate{};
   cmd.local_options().AddBool("force", "f", false, kind.force_help, &options->force);
   cmd.local_options().AddInt("year", "y", now.year, kind.year_help, &options->year);
   cmd.local_options().AddInt("day", "d", now.day, kind.day_help, &options->day);

@@ -63,8 +63,10 @@ struct FetchOptions {
 cli::Command FetchCommand(const FetchKind& kind, const FetchOptions& options);
 
 // Attaches cmd to the root command and declares its --force, --year and
-// --day, bound to options, the defaults from one reading of the clock.
-void AttachFetchCommand(cli::Command& cmd, const FetchKind& kind, FetchOptions* options);
+// --day, bound to options, the defaults from one reading of the clock (0 and 0
+// without it).
+void AttachFetchCommand(cli::Command& cmd, const FetchKind& kind, FetchOptions* options,
+                        bool read_clock);
 
 // Stores one day's material: refuses to overwrite unless forced, creates the
 // day directory, runs ELinks and writes its output.

@@ -6,6 +6,8 @@ namespace cmd {
 FetchOptions getinputOptions;
 cli::Command getinputCmd = FetchCommand(kInputFetch, getinputOptions);
 
-void AttachGetinput() { AttachFetchCommand(getinputCmd, kInputFetch, &getinputOptions); }
+void AttachGetinput(bool read_clock) {
+  AttachFetchCommand(getinputCmd, kInputFetch, &getinputOptions, read_clock);
+}
 
 }  // namespace cmd

@@ -6,6 +6,8 @@ namespace cmd {
 FetchOptions getproblemOptions;
 cli::Command getproblemCmd = FetchCommand(kProblemFetch, getproblemOptions);
 
-void AttachGetproblem() { AttachFetchCommand(getproblemCmd, kProblemFetch, &getproblemOptions); }
+void AttachGetproblem(bool read_clock) {
+  AttachFetchCommand(getproblemCmd, kProblemFetch, &getproblemOptions, read_clock);
+}
 
 }  // namespace cmd

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "cli/complete_request.h"
 #include "cli/run.h"
 #include "cmd/session_cookie.h"
 #include "helpers/site.h"
@@ -57,9 +58,9 @@ void InitRoot() {
                                                         "Advent of Code Session Token", &aocSession);
 }
 
-void BuildCommandTree() {
-  AttachGetinput();
-  AttachGetproblem();
+void BuildCommandTree(bool completion_request) {
+  AttachGetinput(!completion_request);
+  AttachGetproblem(!completion_request);
   InitRoot();
   AttachSession();
   AttachToday();
@@ -67,11 +68,11 @@ void BuildCommandTree() {
 }
 
 void Execute(int argc, char** argv) {
-  BuildCommandTree();
+  const cli::Args words(argv + (argc > 0 ? 1 : 0), argv + argc);
+  BuildCommandTree(cli::CallsCompletionRequest(words));
   platform::FdOutput out(STDOUT_FILENO, "/dev/stdout");
   platform::FdOutput err(STDERR_FILENO, "/dev/stderr");
   cli::Io io{out, err};
-  const cli::Args words(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (cli::Run(rootCmd, words, io) != 0) std::exit(1);
 }
 

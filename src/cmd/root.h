@@ -24,13 +24,15 @@ extern platform::ConfigRegistry config;
 void initConfig(const cli::Invocation& inv);
 
 // The start-up steps that build the command tree, in their order; the tree
-// stays as they leave it.
-void AttachGetinput();
-void AttachGetproblem();
+// stays as they leave it. A completion request shows no option's default, so
+// its tree reads no clock: the zone file would be the largest part of a Tab's
+// start-up.
+void AttachGetinput(bool read_clock);
+void AttachGetproblem(bool read_clock);
 void InitRoot();
 void AttachSession();
 void AttachToday();
-void BuildCommandTree();
+void BuildCommandTree(bool completion_request);
 
 // Builds the tree and runs the command line; ends the process with status 1
 // after a failure has been reported.

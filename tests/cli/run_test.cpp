@@ -210,6 +210,19 @@ TEST(RunTest, BuiltInCommandsRunTheHookFirst) {
   }
 }
 
+// The request answers from the tree alone; the hook's work (the cookie search)
+// would only slow every Tab.
+TEST(RunTest, CompletionRequestsAnswerWithoutTheHook) {
+  for (const Args& words : {Args{"__complete", ""}, Args{"__completeNoDesc", "fetch", "-"},
+                            Args{"__complete", "--session", "abc", "fetch", ""}}) {
+    Tree t;
+    auto r = t.Run(words);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(":"), std::string::npos) << r.out;
+    EXPECT_TRUE(t.log.empty()) << t.log[0];
+  }
+}
+
 TEST(RunTest, HelpFlagBeforeTheCommandWordTakesItAsValueAndShowsTheRootHelp) {
   Tree t;
   auto root_help = Tree().Run({"--help"}).out;

@@ -156,4 +156,36 @@ TEST(CompleteRequestTest, RequestCommandNeverShowsOtherwise) {
   EXPECT_EQ(suggest.err, "Error: unknown command \"__comp\" for \"yulegrab\"\nRun 'yulegrab --help' for usage.\n");
 }
 
+// A Tab reads no file of its own: the zone file that the options' defaults
+// come from and the cookie files that the session token comes from are for
+// the commands' runs, which the last case shows the log does see.
+TEST(CompleteRequestTest, ReadsNeitherTheZoneFileNorTheCookieFiles) {
+  testsupport::TempDir t;
+  const std::string zone = t / "zone";
+  const std::string cookies = t / "cfg/elinks/cookies";
+  const std::string log = t / "opens";
+  testsupport::WriteFile(zone, std::string("TZif2") + std::string(39, '\0'));
+  testsupport::MakeDirs(t / "cfg/elinks");
+  testsupport::WriteFile(cookies, "session\tabc\tadventofcode.com\t/\tadventofcode.com\t1\t0\t0\n");
+  const std::vector<std::string> env{"TZ=:" + zone, "XDG_CONFIG_HOME=" + t / "cfg",
+                                     std::string("LD_PRELOAD=") + YULEGRAB_WRITE_SHIM,
+                                     "YULEGRAB_OPEN_LOG=" + log};
+  struct Case {
+    std::vector<std::string> args;
+    bool reads;
+  };
+  for (const Case& c : {Case{{"__complete", "getinput", "-"}, false},
+                        Case{{"__completeNoDesc", ""}, false},
+                        Case{{"__complete", "getproblem", "--year", ""}, false},
+                        Case{{"session"}, true}}) {
+    SCOPED_TRACE(c.args[0]);
+    testsupport::WriteFile(log, "");
+    auto r = Yulegrab(c.args, "/", env);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string opened = testsupport::ReadFile(log);
+    EXPECT_EQ(opened.find("open " + zone + "\n") != std::string::npos, c.reads) << opened;
+    EXPECT_EQ(opened.find("open " + cookies + "\n") != std::string::npos, c.reads) << opened;
+  }
+}
+
 }  // namespace

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   }
 
   // The same start-up steps and built-in commands as a run of the program.
-  cmd::BuildCommandTree();
+  cmd::BuildCommandTree(/*completion_request=*/false);
   const std::string page = manpage::ManPage(cmd::rootCmd, info);
 
   std::FILE* out = output ? std::fopen(output, "w") : stdout;
