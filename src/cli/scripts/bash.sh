@@ -276,14 +276,17 @@ __@IDENT@_complete_any() {
 # words, the answers ":4" and ":0", candidates with descriptions that fit) is done here with
 # one variable and COMPREPLY itself for the lines; anything else goes to the functions above.
 __@IDENT@_complete() {
-    local line=${COMP_LINE:0:COMP_POINT} out
-    if [[ -n ${BASH_COMP_DEBUG_FILE-} || $line == *[\"\'\\\<\>\;\|\&\(\$\`~=:]* ]]; then
+    local out
+    if ((COMP_POINT < ${#COMP_LINE})) || [[ -n ${BASH_COMP_DEBUG_FILE-} || $COMP_LINE == *[\"\'\\\<\>\;\|\&\(\$\`~=:]* ]]; then
+        local line=${COMP_LINE:0:COMP_POINT}
         __@IDENT@_complete_any
         return 0
     fi
     # With a redirection of its own a command substitution forks twice; `exec` saves one.
-    # Readline's words are the words here: no quote to remove, no word break inside one.
-    out=$(exec "${COMP_WORDS[0]}" @REQUEST@ "${COMP_WORDS[@]:1:COMP_CWORD-1}" "${line##*[[:space:]]}" 2>/dev/null)
+    # With the cursor at the end of plain words, readline's words are the request: no quote
+    # to remove, no word break inside one, the current word last. The words are expanded in
+    # the forked shell, where a slice or a pattern costs tens of microseconds more.
+    out=$(exec "${COMP_WORDS[0]}" @REQUEST@ "${COMP_WORDS[@]:1}" 2>/dev/null)
     # Split at line breaks, not with mapfile: a here-string is read one byte per read().
     local - IFS=$'\n'
     set -f
@@ -294,7 +297,7 @@ __@IDENT@_complete() {
     :0) ;;
     *)
         COMPREPLY=()
-        local cur=${line##*[[:space:]]} head=''
+        local cur=${COMP_WORDS[COMP_CWORD]} head=''
         __@IDENT@_offer
         return 0
         ;;
@@ -322,7 +325,7 @@ __@IDENT@_complete() {
     fi
     # Descriptions to cut to the line, or lines without one.
     COMPREPLY=()
-    local cur=${line##*[[:space:]]} head=''
+    local cur=${COMP_WORDS[COMP_CWORD]} head=''
     __@IDENT@_offer
 }
 
