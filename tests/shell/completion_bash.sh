@@ -87,7 +87,8 @@ help  (Help about any command)
 session  (Echo out your Advent of Code session token)
 today  (Echo the current day's problem directory)" "$(reply)"
     check "$mode: entries padded to one a line" "99" "$(widths)"
-    check "$mode: root directive 4 turns off file names" "+o default" "${compopts[*]}"
+    # With candidates readline never falls back to file names: no compopt call to pay for.
+    check "$mode: root directive 4 with candidates changes no option" "" "${compopts[*]}"
 
     complete_line "yulegrab get"
     check "$mode: get" "getinput  (Retrieve the 'input' file for a day's puzzle.)
@@ -161,7 +162,8 @@ zsh  (Generate the autocompletion script for zsh)" "$(reply)"
 
     fake_answer ":4"
     complete_line "fakeprog d"
-    check "$mode: bit 4 with nothing offers nothing" "0" "${#COMPREPLY[@]}"
+    check "$mode: bit 4 with nothing offers nothing, file names off" "0|+o default" \
+        "${#COMPREPLY[@]}|${compopts[*]}"
 
     fake_answer ":0"
     complete_line "fakeprog d"

@@ -293,8 +293,7 @@ __@IDENT@_complete() {
     # shellcheck disable=SC2206 # the splitting is the point; globbing is off
     COMPREPLY=($out)
     case ${COMPREPLY[*]: -1} in
-    :4) compopt +o default 2>/dev/null ;;
-    :0) ;;
+    :[04]) ;;
     *)
         COMPREPLY=()
         local cur=${COMP_WORDS[COMP_CWORD]} head=''
@@ -303,7 +302,12 @@ __@IDENT@_complete() {
         ;;
     esac
     unset 'COMPREPLY[-1]'
-    ((${#COMPREPLY[@]})) || return 0
+    if ((${#COMPREPLY[@]} == 0)); then
+        # Nothing offered: the registration's `-o default` lets readline list file names,
+        # unless the answer says there are none (with candidates it has no effect).
+        [[ $out == :4 ]] && compopt +o default 2>/dev/null
+        return 0
+    fi
     # One candidate is inserted as it stands, and menu completion inserts every entry as it
     # stands: both get the bare names.
     if ((${#COMPREPLY[@]} == 1 || ${COMP_TYPE-9} == 37 || ${COMP_TYPE-9} == 42)) || [[ $out != *$'\t'* ]]; then
