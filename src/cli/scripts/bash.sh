@@ -305,7 +305,7 @@ __@IDENT@_complete() {
     if ((${#COMPREPLY[@]} == 0)); then
         # Nothing offered: the registration's `-o default` lets readline list file names,
         # unless the answer says there are none (with candidates it has no effect).
-        [[ $out == :4 ]] && compopt +o default 2>/dev/null
+        [[ $out == *:4 ]] && compopt +o default 2>/dev/null
         return 0
     fi
     # One candidate is inserted as it stands, and menu completion inserts every entry as it
