@@ -148,7 +148,7 @@ zsh  (Generate the autocompletion script for zsh)" "$(reply)"
     check "$mode: request words and empty current word" $'[__complete]\n[one]\n[--two]\n[]' "$(fake_args)"
     complete_line "fakeprog 'a b' c\\ d \"f\\g\\\"\" \"e" fakeprog "'a b'" 'c\ d' '"f\g\""' '"e'
     check "$mode: words reach the program unquoted" $'[__complete]\n[a b]\n[c d]\n[f\\g"]\n[e]' "$(fake_args)"
-    check "$mode: no sorting asked for by default" "+o default" "${compopts[*]}"
+    check "$mode: no sorting asked for by default" "" "${compopts[*]}"
 
     fake_answer "alpha|the first" ":2"
     complete_line "fakeprog a"

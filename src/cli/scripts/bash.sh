@@ -122,8 +122,8 @@ __@IDENT@_describe() {
     local width=$((${COLUMNS:-80} - 1)) i desc room cands descs
     # The description after the first tab, empty where a line has none (each line gets one
     # at its end).
-    cands=("${lines[@]%%$'\t'*}")
-    descs=("${lines[@]/%/$'\t'}")
+    cands=("${COMPREPLY[@]%%$'\t'*}")
+    descs=("${COMPREPLY[@]/%/$'\t'}")
     descs=("${descs[@]#*$'\t'}")
     descs=("${descs[@]%$'\t'}")
     COMPREPLY=()
@@ -182,12 +182,13 @@ __@IDENT@_debug_request() {
     __@IDENT@_debug "========= completion of @PROGRAM@ ========="
     __@IDENT@_debug "line: ${COMP_LINE-} (point ${COMP_POINT-}), current word: '${cur}'"
     __@IDENT@_debug "request: ${program} ${request[*]}"
-    __@IDENT@_debug "directive: ${directive}, ${#lines[@]} candidate(s)"
+    __@IDENT@_debug "directive: ${directive}, ${#COMPREPLY[@]} candidate(s)"
 }
 
 # Honours the directive's rarer bits; returns 1 when the completion is done.
 __@IDENT@_directive() {
     if ((directive & 1)); then
+        COMPREPLY=()
         compopt +o default 2>/dev/null
         return 1
     fi
@@ -200,7 +201,9 @@ __@IDENT@_directive() {
     fi
     if ((directive & (8 | 16))); then
         local cands
-        cands=("${lines[@]%%$'\t'*}")
+        cands=("${COMPREPLY[@]%%$'\t'*}")
+        # _filedir adds to what is there.
+        COMPREPLY=()
         if ((directive & 8)); then
             __@IDENT@_files "${cur:${#head}}" "${cands[@]}"
         else
@@ -211,58 +214,44 @@ __@IDENT@_directive() {
     return 0
 }
 
-# Offers what the answer in $out holds, for any directive and any candidates; cur, head,
-# program and request are the caller's.
+# Reads the answer in $out for any directive and leaves the candidates in COMPREPLY, the
+# part of the word before a break ($head) taken off; cur and head are the caller's. Returns
+# 1 when the directive has finished the completion.
 __@IDENT@_offer() {
     # Empty lines go (none is a candidate); `local -` keeps set -f inside this function.
-    local - IFS=$'\n' lines last directive=1
+    local - IFS=$'\n' last directive=1
     set -f
     # shellcheck disable=SC2206 # the splitting is the point; globbing is off
-    lines=($out)
+    COMPREPLY=($out)
     # The last line from the split: a pattern that strips up to the last line break would
     # try every position of the answer.
-    last=${lines[*]: -1}
+    last=${COMPREPLY[*]: -1}
     # A pattern, not =~, which compiles its regular expression on every call ([[ ]] matches
     # extended patterns whatever extglob says).
     if [[ $last == :+([0-9]) ]]; then
         directive=${last#:}
-        unset 'lines[-1]'
+        unset 'COMPREPLY[-1]'
     else
         # No directive line: the program failed, so nothing it printed can be trusted.
-        lines=()
+        COMPREPLY=()
     fi
     [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@IDENT@_debug_request
-
-    case $directive in
-    0) ;;
-    # The program has said what to offer; readline's own file names would only add noise.
-    4) compopt +o default 2>/dev/null ;;
-    *) __@IDENT@_directive || return 0 ;;
-    esac
-    # Nothing offered and file names allowed: with COMPREPLY empty the registration's
-    # `-o default` lets readline complete file names itself, drawing what _filedir would,
-    # without the two forks that _filedir (or compgen in a substitution) costs.
-    ((${#lines[@]})) || return 0
-
-    if [[ -n $head ]]; then
-        lines=("${lines[@]#"$head"}")
+    if ((directive != 0 && directive != 4)); then
+        __@IDENT@_directive || return 1
     fi
-    # One candidate is inserted as it stands, and menu completion inserts every entry as it
-    # stands: both get the bare names.
-    if ((${#lines[@]} == 1 || ${COMP_TYPE-9} == 37 || ${COMP_TYPE-9} == 42)) || [[ $out != *$'\t'* ]]; then
-        COMPREPLY=("${lines[@]%%$'\t'*}")
-    else
-        __@IDENT@_describe
+    if [[ -n $head ]]; then
+        COMPREPLY=("${COMPREPLY[@]#"$head"}")
     fi
     return 0
 }
 
-# Completes a line that holds quotes, escapes, expansions, redirections or word breaks, or
-# any line while a debug file is named.
+# Runs the program for a line that holds quotes, escapes, expansions, redirections or word
+# breaks, or for any line while a debug file is named; then as __@IDENT@_offer (head is the
+# caller's).
 __@IDENT@_complete_any() {
-    local program=${COMP_WORDS[0]} cur head='' request
+    local program=${COMP_WORDS[0]} cur request
     if [[ $line == *[\"\'\\\<\>\;\|\&\(\$\`~=:]* ]]; then
-        __@IDENT@_words || return 0
+        __@IDENT@_words || return 1
     else
         cur=${line##*[[:space:]]}
         request=(@REQUEST@ "${COMP_WORDS[@]:1:COMP_CWORD-1}" "$cur")
@@ -272,39 +261,39 @@ __@IDENT@_complete_any() {
 }
 
 # Every Tab runs this. Each page the shell writes after the fork of the program's run costs
-# a page fault, each variable and each function call a few of them: the usual line (plain
-# words, the answers ":4" and ":0", candidates with descriptions that fit) is done here with
-# one variable and COMPREPLY itself for the lines; anything else goes to the functions above.
+# a page fault, and each function call tens of microseconds: the usual line (plain words
+# with the cursor at the end, the answers ":4" and ":0", candidates with descriptions that
+# fit) is done here with one variable and COMPREPLY itself for the lines.
 __@IDENT@_complete() {
-    local out
+    local out head=''
     if ((COMP_POINT < ${#COMP_LINE})) || [[ -n ${BASH_COMP_DEBUG_FILE-} || $COMP_LINE == *[\"\'\\\<\>\;\|\&\(\$\`~=:]* ]]; then
         local line=${COMP_LINE:0:COMP_POINT}
-        __@IDENT@_complete_any
-        return 0
+        __@IDENT@_complete_any || return 0
+        local - IFS=$'\n'
+        set -f
+    else
+        # With a redirection of its own a command substitution forks twice; `exec` saves
+        # one. With the cursor at the end of plain words, readline's words are the request:
+        # no quote to remove, no word break inside one, the current word last. The words are
+        # expanded in the forked shell, where a slice or a pattern costs far more.
+        out=$(exec "${COMP_WORDS[0]}" @REQUEST@ "${COMP_WORDS[@]:1}" 2>/dev/null)
+        # Split at line breaks, not with mapfile: a here-string is read one byte per read().
+        local - IFS=$'\n'
+        set -f
+        # shellcheck disable=SC2206 # the splitting is the point; globbing is off
+        COMPREPLY=($out)
+        case ${COMPREPLY[*]: -1} in
+        :[04]) unset 'COMPREPLY[-1]' ;;
+        *)
+            local cur=${COMP_WORDS[COMP_CWORD]}
+            __@IDENT@_offer || return 0
+            ;;
+        esac
     fi
-    # With a redirection of its own a command substitution forks twice; `exec` saves one.
-    # With the cursor at the end of plain words, readline's words are the request: no quote
-    # to remove, no word break inside one, the current word last. The words are expanded in
-    # the forked shell, where a slice or a pattern costs tens of microseconds more.
-    out=$(exec "${COMP_WORDS[0]}" @REQUEST@ "${COMP_WORDS[@]:1}" 2>/dev/null)
-    # Split at line breaks, not with mapfile: a here-string is read one byte per read().
-    local - IFS=$'\n'
-    set -f
-    # shellcheck disable=SC2206 # the splitting is the point; globbing is off
-    COMPREPLY=($out)
-    case ${COMPREPLY[*]: -1} in
-    :[04]) ;;
-    *)
-        COMPREPLY=()
-        local cur=${COMP_WORDS[COMP_CWORD]} head=''
-        __@IDENT@_offer
-        return 0
-        ;;
-    esac
-    unset 'COMPREPLY[-1]'
     if ((${#COMPREPLY[@]} == 0)); then
-        # Nothing offered: the registration's `-o default` lets readline list file names,
-        # unless the answer says there are none (with candidates it has no effect).
+        # Nothing offered: the registration's `-o default` lets readline list file names
+        # itself, drawing what _filedir would without its forks, unless the answer says
+        # there are none (with candidates it has no effect).
         [[ $out == *:4 ]] && compopt +o default 2>/dev/null
         return 0
     fi
@@ -326,11 +315,14 @@ __@IDENT@_complete() {
             COMPREPLY=($all)
             return 0
         fi
+        # A description to cut to the line: the candidates again, from the answer (a copy
+        # kept for this rare case would cost every Tab).
+        # shellcheck disable=SC2206 # split at line breaks, globbing is off
+        COMPREPLY=($out)
+        unset 'COMPREPLY[-1]'
+        [[ -z $head ]] || COMPREPLY=("${COMPREPLY[@]#"$head"}")
     fi
-    # Descriptions to cut to the line, or lines without one.
-    COMPREPLY=()
-    local cur=${COMP_WORDS[COMP_CWORD]} head=''
-    __@IDENT@_offer
+    __@IDENT@_describe
 }
 
 complete -o default -F __@IDENT@_complete @PROGRAM@
