@@ -21,29 +21,34 @@ end
 # to offer in __@IDENT@_offer. Returns 0 when fish may sort it, 1 when the answer asks for
 # its own order: the two entries below each offer it in one of these cases.
 function __@IDENT@_request
-    # __@IDENT@_forget runs first or last in every completion, so a kept answer is this
-    # completion's own (no need to compare the line, a command substitution more).
-    if set -q __@IDENT@_asked
-        return $__@IDENT@_asked
+    # Fish tests both entries' conditions once in every completion, in either order: the
+    # first call asks and leaves __@IDENT@_asked, the second takes the answer and drops it,
+    # so the next completion asks again.
+    set -e __@IDENT@_asked; and return $__@IDENT@_order
+    # A command substitution costs what ten builtins cost: one for the words and the
+    # current word (the last line; an empty one when the word is empty), one for the program.
+    set -l words (commandline -opc; commandline -ct)
+    set -l cur $words[-1]
+    # A newline in the current word splits it into several lines above; it can only stand
+    # within quotes, (), [] or {}, or after a backslash (then at the end of a line). Such a
+    # line, or a quote to unquote, is read apart as before: two substitutions.
+    switch "$words"
+        case "*'*" '*"*' '*(*' '*[*' '*{*' '*\\ *'
+            set words (commandline -opc)
+            set cur (commandline -ct)
+            set -l plain $cur
+            if string match -qr '[\\\'"]' -- $cur
+                set plain (string unescape -- "$cur" 2>/dev/null)
+                or set plain $cur
+            end
+            set -a words "$plain"
     end
-    # Each command substitution costs what ten calls of a builtin cost: the usual line
-    # has three (the words, the current word, the program) and no other.
-    set -l words (commandline -opc)
-    set -l cur (commandline -ct)
-    set -l program $words[1]
-    set -e words[1]
-    switch $program
+    switch $words[1]
         case '~/*'
-            set program $HOME/(string sub -s 3 -- $program)
+            set words[1] $HOME/(string sub -s 3 -- $words[1])
     end
-    set -l plain $cur
-    if string match -qr '[\\\'"]' -- $cur
-        set plain (string unescape -- "$cur" 2>/dev/null)
-        or set plain $cur
-    end
-    set -l request @REQUEST@ $words "$plain"
 
-    set -l out ($program $request 2>/dev/null)
+    set -l out ($words[1] @REQUEST@ $words[2..-1] 2>/dev/null)
     # No directive line: the program failed, so nothing it printed can be trusted.
     set -l directive 1
     switch "$out[-1]"
@@ -61,17 +66,18 @@ function __@IDENT@_request
                 set -e out[-1]
             end
     end
-    if test -n "$BASH_COMP_DEBUG_FILE"
+    # `set -q` is the cheaper test; a set but empty name still writes nothing.
+    if set -q BASH_COMP_DEBUG_FILE[1]; and test -n "$BASH_COMP_DEBUG_FILE"
         __@IDENT@_debug "========= completion of @PROGRAM@ ========="
         __@IDENT@_debug "line: "(commandline -cp)", current word: '$cur'"
-        __@IDENT@_debug "request: $program $request"
+        __@IDENT@_debug "request: $words[1] @REQUEST@ $words[2..-1]"
         __@IDENT@_debug "directive: $directive, "(count $out)" line(s)"
     end
     if contains -- '' $out
         set out (string match -v -- '' $out)
     end
 
-    set -g __@IDENT@_asked 0
+    set -g __@IDENT@_order 0
     set -g __@IDENT@_offer $out
     switch $directive
         case 4
@@ -83,10 +89,11 @@ function __@IDENT@_request
         case '*'
             __@IDENT@_directive $directive "$cur"
     end
-    return $__@IDENT@_asked
+    set -g __@IDENT@_asked
+    return $__@IDENT@_order
 end
 
-# Sets __@IDENT@_offer (and __@IDENT@_asked for the given order) for the directive $argv[1]
+# Sets __@IDENT@_offer (and __@IDENT@_order for the given order) for the directive $argv[1]
 # and the word $argv[2], the candidates being in __@IDENT@_offer.
 function __@IDENT@_directive --argument-names directive cur
     # The set bits, each tested with `contains`: a `math` in every test of a bit would be a
@@ -99,7 +106,7 @@ function __@IDENT@_directive --argument-names directive cur
             set rest (math $rest - $bit)
         end
     end
-    contains 32 $bits; and set -g __@IDENT@_asked 1
+    contains 32 $bits; and set -g __@IDENT@_order 1
     set -l answer $__@IDENT@_offer
     set -g __@IDENT@_offer
     if contains 1 $bits
@@ -138,20 +145,11 @@ function __@IDENT@_directive --argument-names directive cur
     set __@IDENT@_offer $answer
 end
 
-function __@IDENT@_forget
-    set -e __@IDENT@_asked
-    return 1
-end
-
 # Fish's own file-name completion for a word, taken from a command that has no completions.
 function __@IDENT@_files --argument-names word
     complete -C"__@IDENT@_no_such_command $word"
 end
 
 complete -c @PROGRAM@ -e
-# Within one completion fish tries a command's entries one after another (newest first
-# in fish 3.6). The first defined drops the shared answer: it is tried first or last,
-# never between the two that share it.
-complete -c @PROGRAM@ -n __@IDENT@_forget
 complete -c @PROGRAM@ -f -n __@IDENT@_request -a '$__@IDENT@_offer'
 complete -c @PROGRAM@ -f -k -n 'not __@IDENT@_request' -a '$__@IDENT@_offer'
