@@ -83,6 +83,8 @@ fake_offers "fakeprog 'a b' c\\ d \"e" >/dev/null
 check "words reach the program unquoted" $'[__complete]\n[a b]\n[c d]\n[e]' "$(fake_args)"
 fake_offers "fakeprog x 'a b" >/dev/null
 check "a single-quoted current word" $'[__complete]\n[x]\n[a b]' "$(fake_args)"
+fake_offers "fakeprog x a\\ b" >/dev/null
+check "a backslash in the current word is taken off" $'[__complete]\n[x]\n[a b]' "$(fake_args)"
 fake_offers "fakeprog 'a b' c" >/dev/null
 check "a quoted word before a plain current word" $'[__complete]\n[a b]\n[c]' "$(fake_args)"
 # A current word over two lines stays one argument, its lines joined by a blank.

@@ -32,7 +32,8 @@ function __@IDENT@_request
             set words (commandline -opc)
             set cur (commandline -ct)
             set -l plain $cur
-            if string match -qr '[\\\'"]' -- $cur
+            # A backslash or a quote: the word as the shell would pass it.
+            if string match -qr '[\\\\\'"]' -- $cur
                 set plain (string unescape -- "$cur" 2>/dev/null)
                 or set plain $cur
             end
