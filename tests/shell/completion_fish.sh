@@ -81,6 +81,27 @@ check "request words and empty current word" $'[__complete]\n[one]\n[--two]\n[]'
 check "one request per completion" "1" "$(fake_calls)"
 fake_offers "fakeprog 'a b' c\\ d \"e" >/dev/null
 check "words reach the program unquoted" $'[__complete]\n[a b]\n[c d]\n[e]' "$(fake_args)"
+fake_offers "fakeprog x 'a b" >/dev/null
+check "a single-quoted current word" $'[__complete]\n[x]\n[a b]' "$(fake_args)"
+fake_offers "fakeprog x a\\ b" >/dev/null
+check "a backslash in the current word is taken off" $'[__complete]\n[x]\n[a b]' "$(fake_args)"
+fake_offers "fakeprog 'a b' c" >/dev/null
+check "a quoted word before a plain current word" $'[__complete]\n[a b]\n[c]' "$(fake_args)"
+# A current word over two lines stays one argument, its lines joined by a blank.
+fake_offers $'fakeprog one "a\nb' >/dev/null
+check "a quoted current word over two lines" $'[__complete]\n[one]\n[a b]' "$(fake_args)"
+fake_offers $'fakeprog x(echo\na)y' >/dev/null
+check "a current word over two lines in ()" $'[__complete]\n[x(echo a)y]' "$(fake_args)"
+fake_offers $'fakeprog $x[1\n2]' >/dev/null
+check "a current word over two lines in []" $'[__complete]\n[$x[1 2]]' "$(fake_args)"
+fake_offers $'fakeprog {a,\nb' >/dev/null
+check "a current word over two lines in {}" $'[__complete]\n[{a, b]' "$(fake_args)"
+fake_offers $'fakeprog a\\\nb' >/dev/null
+check "a current word over two lines after a backslash" "2" "$(fake_args | wc -l)"
+mkdir -p "$work/home/bin"
+ln -s "$work/bin/fakeprog" "$work/home/bin/fakeprog"
+HOME=$work/home fake_offers "~/bin/fakeprog x" >/dev/null
+check "a program given as ~/path" $'[__complete]\n[x]' "$(fake_args)"
 
 # The answer of one completion must not be reused by the next one on the same line.
 fake_answer "first" ":4"
@@ -91,6 +112,31 @@ check "a new completion on the same line asks again" $'first\nsecond' "$(fish --
     printf "second\n:4\n" >$argv[2]
     complete -C"fakeprog "' -- "$work/fake.fish" "$work/fake/answer")"
 check "one request for each of them" "2" "$(fake_calls)"
+fake_answer "zeta" "alpha" ":36"
+# shellcheck disable=SC2016 # fish code, expanded by fish
+check "an answer in its own order, then a sorted one" $'zeta\nalpha\n==\nbeta\ngamma' "$(fish --no-config -c '
+    source $argv[1]
+    complete -C"fakeprog "
+    echo ==
+    printf "gamma\nbeta\n:4\n" >$argv[2]
+    complete -C"fakeprog "' -- "$work/fake.fish" "$work/fake/answer")"
+check "one request for each of those" "2" "$(fake_calls)"
+
+# Fish may try the two entries in either order: the same answers with them swapped.
+{ sed '$d' "$work/fake.fish" | sed '$d'; tail -n1 "$work/fake.fish"; tail -n2 "$work/fake.fish" | head -n1; } \
+    >"$work/swapped.fish"
+check "swapped entries: the script has them the other way round" \
+    "$(tail -n2 "$work/fake.fish" | grep '^complete -c fakeprog -f' | tac)" "$(tail -n2 "$work/swapped.fish")"
+fake_answer "zeta" "alpha" ":36"
+# shellcheck disable=SC2016 # fish code, expanded by fish
+check "swapped entries: each answer once, in its order" $'zeta\nalpha\n==\nbeta\ngamma\n==\n2' "$(fish --no-config -c '
+    source $argv[1]
+    complete -C"fakeprog "
+    echo ==
+    printf "gamma\nbeta\n:4\n" >$argv[2]
+    complete -C"fakeprog "
+    echo ==
+    count <$argv[3]' -- "$work/swapped.fish" "$work/fake/answer" "$work/fake/calls")"
 
 fake_answer "alpha|the first" ":4"
 check "descriptions" "alpha${tab}the first" "$(fake_offers "fakeprog a")"
@@ -121,6 +167,8 @@ fake_answer ":16"
 check "bit 16 offers directories only" "docs/ notes/" "$(fake_offers "fakeprog " | names)"
 fake_answer docs ":16"
 check "bit 16 looks in the named directory" "sub1/ sub2/" "$(fake_offers "fakeprog s" | names)"
+fake_answer no-such-dir ":16"
+check "bit 16 with a missing directory offers nothing" "" "$(fake_offers "fakeprog d")"
 
 fake_answer "alpha|the first" ":1"
 check "bit 1 offers nothing" "" "$(fake_offers "fakeprog ")"
@@ -130,6 +178,10 @@ fake_answer
 check "an empty answer offers nothing" "" "$(fake_offers "fakeprog " </dev/null)"
 fake_answer alpha "" beta ":4"
 check "empty lines are no candidates" "alpha beta" "$(fake_offers "fakeprog " | names)"
+fake_answer alpha "" ":2"
+check "bit 2: an empty line is no second candidate" "alpha alpha." "$(fake_offers "fakeprog a" | names)"
+fake_answer "" ":0"
+check "directive 0 with only an empty line offers file names" "data.json docs/" "$(fake_offers "fakeprog d" | names)"
 
 fake_answer "host:port|an address" "host:path|a path" ":4"
 check "colons in candidates" "host:path${tab}a path

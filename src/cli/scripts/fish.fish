@@ -17,33 +17,34 @@ function __@IDENT@_debug
     end
 end
 
-# Asks the program for the line before the cursor, once per completion, and keeps what
-# to offer in __@IDENT@_offer. Returns 0 when fish may sort it, 1 when the answer asks for
-# its own order: the two entries below each offer it in one of these cases.
+# Asks the program for the line before the cursor and keeps what to offer in
+# __@IDENT@_offer, for fish to sort, or in __@IDENT@_ordered, in the order given.
 function __@IDENT@_request
-    # __@IDENT@_forget runs first or last in every completion, so a kept answer is this
-    # completion's own (no need to compare the line, a command substitution more).
-    if set -q __@IDENT@_asked
-        return $__@IDENT@_asked
+    # A command substitution costs what ten builtins cost: one for the words and the
+    # current word (the last line; an empty one when the word is empty), one for the program.
+    set -l words (commandline -opc; commandline -ct)
+    set -l cur $words[-1]
+    # A newline in the current word splits it into several lines above; it can only stand
+    # within quotes, (), [] or {}, or after a backslash, at a line's end: "\ " once joined.
+    # Such a line, or a quote to unquote, is read apart as before: two substitutions.
+    switch "$words"
+        case "*'*" '*"*' '*(*' '*[*' '*{*' '*\\ *'
+            set words (commandline -opc)
+            set cur (commandline -ct)
+            set -l plain $cur
+            # A backslash or a quote: the word as the shell would pass it.
+            if string match -qr '[\\\\\'"]' -- $cur
+                set plain (string unescape -- "$cur" 2>/dev/null)
+                or set plain $cur
+            end
+            set -a words "$plain"
     end
-    # Each command substitution costs what ten calls of a builtin cost: the usual line
-    # has three (the words, the current word, the program) and no other.
-    set -l words (commandline -opc)
-    set -l cur (commandline -ct)
-    set -l program $words[1]
-    set -e words[1]
-    switch $program
+    switch $words[1]
         case '~/*'
-            set program $HOME/(string sub -s 3 -- $program)
+            set words[1] $HOME/(string sub -s 3 -- $words[1])
     end
-    set -l plain $cur
-    if string match -qr '[\\\'"]' -- $cur
-        set plain (string unescape -- "$cur" 2>/dev/null)
-        or set plain $cur
-    end
-    set -l request @REQUEST@ $words "$plain"
 
-    set -l out ($program $request 2>/dev/null)
+    set -l out ($words[1] @REQUEST@ $words[2..-1] 2>/dev/null)
     # No directive line: the program failed, so nothing it printed can be trusted.
     set -l directive 1
     switch "$out[-1]"
@@ -61,17 +62,18 @@ function __@IDENT@_request
                 set -e out[-1]
             end
     end
-    if test -n "$BASH_COMP_DEBUG_FILE"
+    # `set -q` is the cheaper test; a set but empty name still writes nothing.
+    if set -q BASH_COMP_DEBUG_FILE[1]; and test -n "$BASH_COMP_DEBUG_FILE"
         __@IDENT@_debug "========= completion of @PROGRAM@ ========="
         __@IDENT@_debug "line: "(commandline -cp)", current word: '$cur'"
-        __@IDENT@_debug "request: $program $request"
+        __@IDENT@_debug "request: $words[1] @REQUEST@ $words[2..-1]"
         __@IDENT@_debug "directive: $directive, "(count $out)" line(s)"
     end
     if contains -- '' $out
         set out (string match -v -- '' $out)
     end
 
-    set -g __@IDENT@_asked 0
+    set -g __@IDENT@_ordered
     set -g __@IDENT@_offer $out
     switch $directive
         case 4
@@ -83,10 +85,11 @@ function __@IDENT@_request
         case '*'
             __@IDENT@_directive $directive "$cur"
     end
-    return $__@IDENT@_asked
+    # An entry whose condition fails loses its -f too: fish would add file names.
+    return 0
 end
 
-# Sets __@IDENT@_offer (and __@IDENT@_asked for the given order) for the directive $argv[1]
+# Sets __@IDENT@_offer, or __@IDENT@_ordered for the given order, for the directive $argv[1]
 # and the word $argv[2], the candidates being in __@IDENT@_offer.
 function __@IDENT@_directive --argument-names directive cur
     # The set bits, each tested with `contains`: a `math` in every test of a bit would be a
@@ -99,7 +102,8 @@ function __@IDENT@_directive --argument-names directive cur
             set rest (math $rest - $bit)
         end
     end
-    contains 32 $bits; and set -g __@IDENT@_asked 1
+    set -l into __@IDENT@_offer
+    contains 32 $bits; and set into __@IDENT@_ordered
     set -l answer $__@IDENT@_offer
     set -g __@IDENT@_offer
     if contains 1 $bits
@@ -108,7 +112,7 @@ function __@IDENT@_directive --argument-names directive cur
     if contains 8 $bits
         set -l exts (string replace -r '\t.*' '' -- $answer | string replace -r '^\.' '' | string escape --style=regex | string join '|')
         # Directories stay, to descend into.
-        set __@IDENT@_offer (__@IDENT@_files "$cur" | string match -r -- '^[^\t]*(?:/|\.(?:'$exts'))(?:\t.*)?$')
+        set -g $into (__@IDENT@_files "$cur" | string match -r -- '^[^\t]*(?:/|\.(?:'$exts'))(?:\t.*)?$')
         return
     end
     if contains 16 $bits
@@ -116,31 +120,26 @@ function __@IDENT@_directive --argument-names directive cur
         if test -n "$dir"
             set -l here $PWD
             builtin cd $dir 2>/dev/null; or return
-            set __@IDENT@_offer (__@IDENT@_files "$cur" | string match -r -- '^[^\t]*/(?:\t.*)?$')
+            set -g $into (__@IDENT@_files "$cur" | string match -r -- '^[^\t]*/(?:\t.*)?$')
             builtin cd $here
         else
-            set __@IDENT@_offer (__@IDENT@_files "$cur" | string match -r -- '^[^\t]*/(?:\t.*)?$')
+            set -g $into (__@IDENT@_files "$cur" | string match -r -- '^[^\t]*/(?:\t.*)?$')
         end
         return
     end
     if not set -q answer[1]
         if not contains 4 $bits
-            set __@IDENT@_offer (__@IDENT@_files "$cur")
+            set -g $into (__@IDENT@_files "$cur")
         end
         return
     end
     if contains 2 $bits; and not set -q answer[2]
         # Fish puts a blank after a single candidate; with a second one that only
         # extends it, it inserts their shared part and stops there.
-        set __@IDENT@_offer $answer[1] (string replace -r '\t.*' '' -- $answer[1]).
+        set -g $into $answer[1] (string replace -r '\t.*' '' -- $answer[1]).
         return
     end
-    set __@IDENT@_offer $answer
-end
-
-function __@IDENT@_forget
-    set -e __@IDENT@_asked
-    return 1
+    set -g $into $answer
 end
 
 # Fish's own file-name completion for a word, taken from a command that has no completions.
@@ -149,9 +148,8 @@ function __@IDENT@_files --argument-names word
 end
 
 complete -c @PROGRAM@ -e
-# Within one completion fish tries a command's entries one after another (newest first
-# in fish 3.6). The first defined drops the shared answer: it is tried first or last,
-# never between the two that share it.
-complete -c @PROGRAM@ -n __@IDENT@_forget
+# The same condition for both: fish runs it once per completion, for whichever entry it
+# tries first, and reuses its result for the other, so the program runs once and the next
+# completion asks anew. -k keeps the order of __@IDENT@_ordered.
 complete -c @PROGRAM@ -f -n __@IDENT@_request -a '$__@IDENT@_offer'
-complete -c @PROGRAM@ -f -k -n 'not __@IDENT@_request' -a '$__@IDENT@_offer'
+complete -c @PROGRAM@ -f -k -n __@IDENT@_request -a '$__@IDENT@_ordered'
