@@ -544,6 +544,9 @@ def main():
            "POWERSHELL_TELEMETRY_OPTOUT": "1", "DOTNET_CLI_TELEMETRY_OPTOUT": "1"}
     results = {}
     shells = SHELLS + (["pwsh"] if mode == "loop" and pwsh else [])
+    # TAB_SHELLS="bash fish" times only those, to try a change to one script.
+    if os.environ.get("TAB_SHELLS"):
+        shells = [s for s in shells if s in os.environ["TAB_SHELLS"].split()]
     for shell in shells:
         rc = setup(work, binary, shell, cwd, env, pwsh)
         if mode == "loop":
