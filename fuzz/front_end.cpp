@@ -14,8 +14,8 @@
 //   error   status 1, nothing on out, one report on err: the selection error
 //           with its --help hint, or an "Error:" line and the selected
 //           command's usage, or a plain "Error:" line alone.
-// A completion request answers with known candidates and one directive line,
-// and reports that directive last on err. The tree keeps nothing of a run:
+// A completion request runs no hook, answers with known candidates and one
+// directive line, and reports that directive last on err. The tree keeps nothing of a run:
 // the same words give the same outcome after any other run.
 //
 // Input: the command-line words, each ended by a NUL byte (a last word may
@@ -471,7 +471,7 @@ Prediction Predict(const Args& words) {
     o.err = "Error: " + message + "\n" + T().usage.at(c.path) + "\n";
   };
   if (c.path == "prog __complete") {
-    o.ran = {"hook"};
+    // The request answers from the tree alone: no hook.
     if (!sel.args.empty()) prediction.kind = Prediction::kRequest;
     if (sel.args.empty()) report("requires at least 1 arg(s), only received 0");
     return prediction;
@@ -525,7 +525,7 @@ Prediction Predict(const Args& words) {
 }
 
 void CheckCompletionAnswer(const Outcome& o, const std::string& story) {
-  CHECK(o.status == 0 && o.ran == std::vector<std::string>{"hook"}, story);
+  CHECK(o.status == 0 && o.ran.empty(), story);
   CHECK(EndsWith(o.out, "\n"), story);
   std::vector<std::string_view> lines;
   for (std::string_view rest = o.out; !rest.empty();) {
