@@ -263,7 +263,7 @@ __@IDENT@_complete_any() {
 # Every Tab runs this. Each page the shell writes after the fork of the program's run costs
 # a page fault, and each function call tens of microseconds: the usual line (plain words
 # with the cursor at the end, the answers ":4" and ":0", candidates with descriptions that
-# fit) is done here with one variable and COMPREPLY itself for the lines.
+# fit) is done here, with two variables and COMPREPLY itself for the lines.
 __@IDENT@_complete() {
     local out head=''
     if ((COMP_POINT < ${#COMP_LINE})) || [[ -n ${BASH_COMP_DEBUG_FILE-} || $COMP_LINE == *[\"\'\\\<\>\;\|\&\(\$\`~=:]* ]]; then
