@@ -212,6 +212,11 @@ def main():
         if peak > cores / 2:
             out.write(f"- **Warning: the load ({peak:.1f}) exceeded half the machine's {cores} CPUs during the "
                       f"run**: other work shared the CPUs, which widens the intervals.\n")
+        steal = float(facts.get("steal", "0"))
+        out.write(f"- Time the host took from these CPUs for other guests (steal): {steal:.1f} % of the run\n")
+        if steal > 5:
+            out.write(f"- **Warning: the host took {steal:.1f} % of these CPUs' time**: every command ran "
+                      "slower by turns, which widens the intervals and moves the medians between runs.\n")
         out.write(f"- Binary: {facts['binary']} ({facts['commit']}), {int(facts['binary_bytes']):,} bytes\n")
         out.write(f"- Tools: {facts['tools']}\n")
         out.write(f"- Time caps: {facts['caps']}; process rows {facts['process_rounds']}"
