@@ -103,23 +103,28 @@ ln -s "$work/bin/fakeprog" "$work/home/bin/fakeprog"
 HOME=$work/home fake_offers "~/bin/fakeprog x" >/dev/null
 check "a program given as ~/path" $'[__complete]\n[x]' "$(fake_args)"
 
+# twice SCRIPT LINE...: in one fish, loads SCRIPT and completes "fakeprog ", then makes
+# LINE... the fake's answer and completes again; a line "==" between the two offers.
+twice() {
+    local script=$1
+    shift
+    # shellcheck disable=SC2016 # fish code, expanded by fish
+    fish --no-config -c '
+        source $argv[1]
+        complete -C"fakeprog "
+        echo ==
+        printf "%s\n" $argv[3..-1] >$argv[2]
+        complete -C"fakeprog "' -- "$script" "$work/fake/answer" "$@"
+}
+
 # The answer of one completion must not be reused by the next one on the same line.
 fake_answer "first" ":4"
-# shellcheck disable=SC2016 # fish code, expanded by fish
-check "a new completion on the same line asks again" $'first\nsecond' "$(fish --no-config -c '
-    source $argv[1]
-    complete -C"fakeprog "
-    printf "second\n:4\n" >$argv[2]
-    complete -C"fakeprog "' -- "$work/fake.fish" "$work/fake/answer")"
+check "a new completion on the same line asks again" $'first\n==\nsecond' \
+    "$(twice "$work/fake.fish" second :4)"
 check "one request for each of them" "2" "$(fake_calls)"
 fake_answer "zeta" "alpha" ":36"
-# shellcheck disable=SC2016 # fish code, expanded by fish
-check "an answer in its own order, then a sorted one" $'zeta\nalpha\n==\nbeta\ngamma' "$(fish --no-config -c '
-    source $argv[1]
-    complete -C"fakeprog "
-    echo ==
-    printf "gamma\nbeta\n:4\n" >$argv[2]
-    complete -C"fakeprog "' -- "$work/fake.fish" "$work/fake/answer")"
+check "an answer in its own order, then a sorted one" $'zeta\nalpha\n==\nbeta\ngamma' \
+    "$(twice "$work/fake.fish" gamma beta :4)"
 check "one request for each of those" "2" "$(fake_calls)"
 
 # Fish may try the two entries in either order: the same answers with them swapped.
@@ -128,15 +133,9 @@ check "one request for each of those" "2" "$(fake_calls)"
 check "swapped entries: the script has them the other way round" \
     "$(tail -n2 "$work/fake.fish" | grep '^complete -c fakeprog -f' | tac)" "$(tail -n2 "$work/swapped.fish")"
 fake_answer "zeta" "alpha" ":36"
-# shellcheck disable=SC2016 # fish code, expanded by fish
-check "swapped entries: each answer once, in its order" $'zeta\nalpha\n==\nbeta\ngamma\n==\n2' "$(fish --no-config -c '
-    source $argv[1]
-    complete -C"fakeprog "
-    echo ==
-    printf "gamma\nbeta\n:4\n" >$argv[2]
-    complete -C"fakeprog "
-    echo ==
-    count <$argv[3]' -- "$work/swapped.fish" "$work/fake/answer" "$work/fake/calls")"
+check "swapped entries: each answer once, in its order" $'zeta\nalpha\n==\nbeta\ngamma' \
+    "$(twice "$work/swapped.fish" gamma beta :4)"
+check "swapped entries: one request for each" "2" "$(fake_calls)"
 
 fake_answer "alpha|the first" ":4"
 check "descriptions" "alpha${tab}the first" "$(fake_offers "fakeprog a")"
