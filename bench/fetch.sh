@@ -2,8 +2,9 @@
 # Times a real fetch: yulegrab getinput -f and getproblem -f through the real
 # ELinks, interleaved with ELinks alone given the same arguments (`> F && sync F`),
 # against the test suite's HTTPS stand-in of the site under its real host name.
-# The rounds go on until both rows' intervals are narrower than 0.02×, or CAP seconds
-# a row (bench/until.py).
+# The rounds go on until both rows' intervals are narrower than 0.01×, or CAP seconds
+# a row (bench/until.py): with a target of 1.02×, an interval as wide as the other rows'
+# 0.02× would straddle it around any median above 1.01×.
 #
 #   unshare --mount --net bench/fetch.sh BIN WORK CAP
 #
@@ -83,7 +84,7 @@ list fetch-input-floor elinks -eval "$eval_arg" -source "$url/input" ">" "$day/e
 list fetch-problem "$bin" getproblem -f -y 2024 -d 5
 list fetch-problem-floor elinks -eval "$eval_arg" -dump "$url" ">" "$day/elinks.problem" "&&" sync "$day/elinks.problem"
 rounds=$("${env[@]}" python3 "$here/until.py" "$work/spawn" "$fetches" "$work/fetch.tsv" "$cap" 30 10 \
-  fetch-input=fetch-input/fetch-input-floor:ratio:0.02 fetch-problem=fetch-problem/fetch-problem-floor:ratio:0.02)
+  fetch-input=fetch-input/fetch-input-floor:ratio:0.01 fetch-problem=fetch-problem/fetch-problem-floor:ratio:0.01)
 printf 'fetch_rounds=%s\nfetch_input_bytes=%s\nfetch_problem_bytes=%s\nfetch_elinks=%s\n' "$rounds" "$(stat -c %s "$day/input")" \
   "$(stat -c %s "$day/problem")" "$(dpkg-query -W -f '${Version}' elinks 2>/dev/null || echo '?')" \
   >"$work/fetch.facts"
