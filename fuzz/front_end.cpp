@@ -15,8 +15,8 @@
 //           with its --help hint, or an "Error:" line and the selected
 //           command's usage, or a plain "Error:" line alone.
 // A completion request runs no hook, answers with known candidates and one
-// directive line, and reports that directive last on err. The tree keeps nothing of a run:
-// the same words give the same outcome after any other run.
+// directive line, and reports that directive last on err. The tree keeps
+// nothing of a run: the same words give the same outcome after any other run.
 //
 // Input: the command-line words, each ended by a NUL byte (a last word may
 // lack it). The first word is the one after the program's name.
