@@ -35,6 +35,7 @@
 #include "cli/convert.h"
 #include "cli/run.h"
 #include "platform/quote.h"
+#include "support/string_output.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ struct Outcome {
 Outcome RunWords(const Args& words) {
   static Tree tree;
   tree.ran.clear();
-  platform::StringOutput out, err;
+  testsupport::StringOutput out, err;
   cli::Io io{out, err};
   const int status = cli::Run(tree.root, words, io);
   return {status, out.text(), err.text(), tree.ran};

@@ -30,10 +30,6 @@ struct Io {
 using Action = std::function<platform::Status(const Invocation& inv, Io& io)>;
 // An argument rule checks the positional arguments after the start-up hooks ran.
 using ArgRule = std::function<platform::Status(const Invocation& inv)>;
-// A completion function offers "candidate\tdescription" lines for the
-// command's positional arguments and sets the directive.
-using ArgCompleter = std::function<std::vector<std::string>(
-    const Invocation& inv, std::string_view to_complete, int* directive)>;
 using Hook = std::function<void(const Invocation& inv)>;
 
 // Command is one node of the command tree: its texts, marks, options and
@@ -46,9 +42,8 @@ class Command {
   // "@PROGRAM@" in it stands for the root's name (see LongDescription).
   std::string_view long_desc;
   std::span<const std::string_view> aliases;
-  Action action;               // empty: the command only shows its help
-  ArgRule arg_rule;            // empty: no rule
-  ArgCompleter complete_args;  // empty: no argument candidates
+  Action action;     // empty: the command only shows its help
+  ArgRule arg_rule;  // empty: no rule
   bool hidden = false;
   bool no_options_in_use_line = false;
   bool no_option_parsing = false;
@@ -58,6 +53,9 @@ class Command {
   // A failed action is reported by its "Error:" line alone, without the usage
   // block: for commands whose one failure is a result that cannot be written.
   bool failure_without_usage = false;
+  // Its arguments are never file names: a completion request for one tells
+  // the shell not to offer any.
+  bool no_file_arguments = false;
 
   // The root's start-up hooks, run once per run before the action.
   std::vector<Hook> startup_hooks;

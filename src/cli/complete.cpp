@@ -152,19 +152,16 @@ platform::Status Complete(const Command& root, const Args& words, CompletionAnsw
       a->directive = kDirectiveNoFileComp;
     }
   }
-  if (!value_of) {
-    std::vector<std::string> more;
-    if (cmd.parent() && cmd.parent()->help_command == &cmd) {
-      // The words after "help" name a command: offer its subcommands.
-      a->directive = kDirectiveNoFileComp;
-      Invocation topic;
-      if (Select(root, inv.args, Scope::kEvery, &topic).ok()) {
-        more = SubcommandCandidates(*topic.command, word);
-      }
-    } else if (cmd.complete_args) {
-      more = cmd.complete_args(inv, word, &a->directive);
+  if (!value_of && cmd.parent() && cmd.parent()->help_command == &cmd) {
+    // The words after "help" name a command: offer its subcommands.
+    a->directive = kDirectiveNoFileComp;
+    Invocation topic;
+    if (Select(root, inv.args, Scope::kEvery, &topic).ok()) {
+      const std::vector<std::string> more = SubcommandCandidates(*topic.command, word);
+      a->candidates.insert(a->candidates.end(), more.begin(), more.end());
     }
-    a->candidates.insert(a->candidates.end(), more.begin(), more.end());
+  } else if (!value_of && cmd.no_file_arguments) {
+    a->directive = kDirectiveNoFileComp;
   }
   return {};
 }

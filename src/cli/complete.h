@@ -11,11 +11,37 @@
 
 namespace cli {
 
-// The bits that end a completion answer and tell the shell what to do with
-// it: 1 error, 2 no space, 4 no file completion, 8 file extensions only,
-// 16 directories only, 32 keep the order. The front end sets these two.
-inline constexpr int kDirectiveNoSpace = 2;
-inline constexpr int kDirectiveNoFileComp = 4;
+// One bit of the directive, the number that ends a completion answer and
+// tells the shell what to do with the candidates.
+struct DirectiveBit {
+  int value;
+  std::string_view name;  // as the request's report on standard error names it
+  std::string_view meaning;
+};
+
+// Every bit the scripts honour. With none set (the report says "default"),
+// the shell may offer file names.
+inline constexpr DirectiveBit kDirectiveBits[] = {
+    {1, "error", "the request failed: offer nothing"},
+    {2, "no-space", "add no blank after the completed word"},
+    {4, "no-file-completion", "offer no file names, even when there are no candidates"},
+    {8, "filter-file-extensions", "offer only file names with the extensions given as candidates"},
+    {16, "filter-directories", "offer only directory names"},
+    {32, "keep-order", "keep the candidates in the order given"},
+};
+
+// The value of the bit named name; 0 for a name the table lacks.
+constexpr int DirectiveBitValue(std::string_view name) {
+  for (const DirectiveBit& bit : kDirectiveBits) {
+    if (bit.name == name) return bit.value;
+  }
+  return 0;
+}
+
+// The bits the front end sets.
+inline constexpr int kDirectiveNoSpace = DirectiveBitValue("no-space");
+inline constexpr int kDirectiveNoFileComp = DirectiveBitValue("no-file-completion");
+static_assert(kDirectiveNoSpace != 0 && kDirectiveNoFileComp != 0, "a bit of kDirectiveBits");
 
 struct CompletionAnswer {
   std::vector<std::string> candidates;  // "candidate" or "candidate\tdescription"

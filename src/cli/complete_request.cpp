@@ -1,6 +1,5 @@
 #include "cli/complete_request.h"
 
-#include <iterator>
 #include <string>
 
 #include "cli/complete.h"
@@ -35,15 +34,11 @@ bool DescriptionsWanted(const Invocation& inv) {
 
 // The names of the set bits joined by ", ", or "default" when none is set.
 std::string DirectiveNames(int directive) {
-  // Bit i of the directive, from bit 0, is named kNames[i].
-  static constexpr std::string_view kNames[] = {
-      "error", "no-space", "no-file-completion", "filter-file-extensions", "filter-directories",
-      "keep-order"};
   std::string out;
-  for (std::size_t i = 0; i < std::size(kNames); ++i) {
-    if (!(directive & (1 << i))) continue;
+  for (const DirectiveBit& bit : kDirectiveBits) {
+    if (!(directive & bit.value)) continue;
     if (!out.empty()) out += ", ";
-    out += kNames[i];
+    out += bit.name;
   }
   return out.empty() ? "default" : out;
 }

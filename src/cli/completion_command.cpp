@@ -1,10 +1,7 @@
 #include "cli/completion_command.h"
 
-#include <iterator>
 #include <string>
-#include <type_traits>
 
-#include "cli/complete.h"
 #include "cli/complete_request.h"
 #include "cli/embedded_scripts.h"
 #include "platform/text.h"
@@ -12,31 +9,19 @@
 namespace cli {
 namespace {
 
-std::string_view TemplateFor(Shell shell) {
-  switch (shell) {
-    case Shell::Bash: return embedded::bash_sh;
-    case Shell::Zsh: return embedded::zsh_zsh;
-    case Shell::Fish: return embedded::fish_fish;
-    case Shell::PowerShell: return embedded::powershell_ps1;
-  }
-  return {};
-}
-
-std::vector<std::string> NoCandidates(const Invocation&, std::string_view, int* directive) {
-  *directive = kDirectiveNoFileComp;
-  return {};
-}
-
-struct ShellEntry {
+// One shell: its command's texts and the template of its script, which lives
+// as shell code in src/cli/scripts/ and is embedded at build time. Adding a
+// shell is a row here and its script; the commands are attached in this order.
+struct Shell {
   std::string_view name;
   std::string_view short_desc;
-  Shell shell;
+  std::string_view script;
   bool no_options_in_use_line;
   std::string_view long_desc;
 };
 
-constexpr ShellEntry kShells[] = {
-    {"bash", "Generate the autocompletion script for bash", Shell::Bash, true,
+constexpr Shell kShells[] = {
+    {"bash", "Generate the autocompletion script for bash", embedded::bash_sh, true,
      "Generate the autocompletion script for the bash shell.\n\n"
      "This script depends on the 'bash-completion' package.\n"
      "If it is not installed already, you can install it via your OS's package manager.\n\n"
@@ -48,7 +33,7 @@ constexpr ShellEntry kShells[] = {
      "#### macOS:\n\n"
      "\t@PROGRAM@ completion bash > $(brew --prefix)/etc/bash_completion.d/@PROGRAM@\n\n"
      "You will need to start a new shell for this setup to take effect.\n"},
-    {"zsh", "Generate the autocompletion script for zsh", Shell::Zsh, false,
+    {"zsh", "Generate the autocompletion script for zsh", embedded::zsh_zsh, false,
      "Generate the autocompletion script for the zsh shell.\n\n"
      "If shell completion is not already enabled in your environment you will need\n"
      "to enable it.  You can execute the following once:\n\n"
@@ -61,14 +46,14 @@ constexpr ShellEntry kShells[] = {
      "#### macOS:\n\n"
      "\t@PROGRAM@ completion zsh > $(brew --prefix)/share/zsh/site-functions/_@PROGRAM@\n\n"
      "You will need to start a new shell for this setup to take effect.\n"},
-    {"fish", "Generate the autocompletion script for fish", Shell::Fish, false,
+    {"fish", "Generate the autocompletion script for fish", embedded::fish_fish, false,
      "Generate the autocompletion script for the fish shell.\n\n"
      "To load completions in your current shell session:\n\n"
      "\t@PROGRAM@ completion fish | source\n\n"
      "To load completions for every new session, execute once:\n\n"
      "\t@PROGRAM@ completion fish > ~/.config/fish/completions/@PROGRAM@.fish\n\n"
      "You will need to start a new shell for this setup to take effect.\n"},
-    {"powershell", "Generate the autocompletion script for powershell", Shell::PowerShell, false,
+    {"powershell", "Generate the autocompletion script for powershell", embedded::powershell_ps1, false,
      "Generate the autocompletion script for powershell.\n\n"
      "To load completions in your current shell session:\n\n"
      "\t@PROGRAM@ completion powershell | Out-String | Invoke-Expression\n\n"
@@ -76,29 +61,31 @@ constexpr ShellEntry kShells[] = {
      "to your powershell profile.\n"},
 };
 
-void MakeShellCommand(const ShellEntry& entry, Command& c, bool* no_descriptions) {
-  c.Describe(entry.name, entry.short_desc, entry.long_desc);
-  c.no_options_in_use_line = entry.no_options_in_use_line;
-  c.arg_rule = NoArgs;
-  c.complete_args = NoCandidates;
-  c.local_options().AddBool("no-descriptions", "", false, "disable completion descriptions",
-                            no_descriptions);
-  c.action = [&entry, no_descriptions](const Invocation& inv, Io& io) -> platform::Status {
-    return io.out.Write(
-        ComposeCompletionScript(entry.shell, inv.command->Root().Name(), !*no_descriptions));
-  };
-}
-
-}  // namespace
-
-std::string ComposeCompletionScript(Shell shell, std::string_view program, bool descriptions) {
+// The script of shell made for the program's name: it registers completion for
+// that name and asks the program's request command for candidates, the one
+// without descriptions when they are not wanted.
+std::string ComposeScript(const Shell& shell, std::string_view program, bool descriptions) {
   // The program's name as it can stand in shell function and variable names.
   const std::string ident = platform::AsciiWordChars(program);
-  return FillTemplate(TemplateFor(shell),
+  return FillTemplate(shell.script,
                       {{"@PROGRAM@", program},
                        {"@IDENT@", ident},
                        {"@REQUEST@", descriptions ? kRequestName : kRequestNoDescName}});
 }
+
+void MakeShellCommand(const Shell& shell, Command& c, bool* no_descriptions) {
+  c.Describe(shell.name, shell.short_desc, shell.long_desc);
+  c.no_options_in_use_line = shell.no_options_in_use_line;
+  c.arg_rule = NoArgs;
+  c.no_file_arguments = true;
+  c.local_options().AddBool("no-descriptions", "", false, "disable completion descriptions",
+                            no_descriptions);
+  c.action = [&shell, no_descriptions](const Invocation& inv, Io& io) -> platform::Status {
+    return io.out.Write(ComposeScript(shell, inv.command->Root().Name(), !*no_descriptions));
+  };
+}
+
+}  // namespace
 
 void AttachCompletionCommand(Command& root, CompletionCommands& commands) {
   if (root.children().empty()) return;
@@ -111,11 +98,11 @@ void AttachCompletionCommand(Command& root, CompletionCommands& commands) {
       "Generate the autocompletion script for @PROGRAM@ for the specified shell.\n"
       "See each sub-command's help for details on how to use the generated script.\n");
   completion.arg_rule = NoArgs;
-  completion.complete_args = NoCandidates;
-  static_assert(std::size(kShells) == std::extent_v<decltype(commands.shells)>);
-  for (std::size_t i = 0; i < std::size(kShells); ++i) {
-    MakeShellCommand(kShells[i], commands.shells[i], &commands.no_descriptions);
-    completion.Attach(commands.shells[i]);
+  completion.no_file_arguments = true;
+  for (const Shell& shell : kShells) {
+    Command& c = commands.shells.emplace_back();
+    MakeShellCommand(shell, c, &commands.no_descriptions);
+    completion.Attach(c);
   }
   root.Attach(completion);
 }

@@ -1,26 +1,18 @@
 #pragma once
 
-// The completion scripts, and the built-in "completion" command that writes them.
+// The built-in "completion" command, with one command per shell that writes
+// that shell's completion script.
 
-#include <string>
-#include <string_view>
+#include <list>
 
 #include "cli/command.h"
 
 namespace cli {
 
-enum class Shell { Bash, Zsh, Fish, PowerShell };
-
-// ComposeCompletionScript returns the completion script for one shell, made for
-// the program's name: it registers completion for that name and asks the
-// program's `__complete` request command for candidates, or `__completeNoDesc`
-// when descriptions are not wanted.
-std::string ComposeCompletionScript(Shell shell, std::string_view program, bool descriptions);
-
 // The "completion" command and its commands, one per shell.
 struct CompletionCommands {
   Command completion;
-  Command shells[4];
+  std::list<Command> shells;     // a list: the tree points at its elements
   bool no_descriptions = false;  // the shells' --no-descriptions
 };
 

@@ -100,9 +100,6 @@ void ResetOptions(const Command& cmd) {
 }  // namespace
 
 platform::Status Select(const Command& root, const Args& words, Scope scope, Invocation* out) {
-#ifndef NDEBUG
-  ++select_calls;
-#endif
   out->command = &root;
   out->called_by = root.Name();
   out->args = words;

@@ -2,8 +2,6 @@
 
 // Selection of the command that the command words name.
 
-#include <cstddef>
-
 #include "cli/command.h"
 
 namespace cli {
@@ -21,11 +19,5 @@ enum class Scope {
 // known at each level. Fails when the root is left with an unknown word
 // ("unknown command ..."); out->command is then the root.
 platform::Status Select(const Command& root, const Args& words, Scope scope, Invocation* out);
-
-#ifndef NDEBUG
-// How many times Select ran in this process: a debug build's check that a
-// run selects once.
-inline std::size_t select_calls = 0;
-#endif
 
 }  // namespace cli

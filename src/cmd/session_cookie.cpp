@@ -24,7 +24,7 @@ std::optional<std::string_view> SessionToken(std::string_view line, std::string_
 }
 
 std::vector<std::string> SessionCookiePaths() {
-  std::vector<std::string> paths = platform::ConfigDirs("elinks");
+  std::vector<std::string> paths = platform::ConfigDirs("elinks", platform::ProcessUser());
   for (auto& p : paths) p += "/cookies";
   return paths;
 }

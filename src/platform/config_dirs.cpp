@@ -8,6 +8,7 @@
 #include "platform/clean_path.h"
 
 namespace platform {
+
 std::optional<std::string> AccountHomeDir(unsigned uid) {
   long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buf(hint > 0 ? static_cast<std::size_t>(hint) : 1024);
@@ -29,21 +30,20 @@ std::optional<std::string> AccountHomeDir(unsigned uid) {
   }
 }
 
-std::optional<std::string> HomeDir() {
-  if (auto home = GetEnv("HOME"); home && !home->empty()) return home;
-  return AccountHomeDir(getuid());
+UserSources ProcessUser() {
+  return {GetEnv, [] { return AccountHomeDir(getuid()); }};
 }
 
-std::vector<std::string> ConfigDirs(std::string_view app, const EnvLookup& env,
-                                    const std::function<std::optional<std::string>()>& home_dir) {
+std::vector<std::string> ConfigDirs(std::string_view app, const UserSources& user) {
   std::vector<std::string> dirs;
-  if (const auto config_home = env("XDG_CONFIG_HOME"); config_home && !config_home->empty()) {
+  if (const auto config_home = user.env("XDG_CONFIG_HOME"); config_home && !config_home->empty()) {
     dirs.push_back(JoinPath(*config_home, app));
   } else {
-    const std::optional<std::string> home = home_dir();
+    std::optional<std::string> home = user.env("HOME");
+    if (!home || home->empty()) home = user.account_home();
     dirs.push_back(JoinPath(home ? *home + "/.config" : std::string("~/.config"), app));
   }
-  if (const auto config_dirs = env("XDG_CONFIG_DIRS"); config_dirs && !config_dirs->empty()) {
+  if (const auto config_dirs = user.env("XDG_CONFIG_DIRS"); config_dirs && !config_dirs->empty()) {
     std::string_view rest = *config_dirs;
     for (;;) {
       const std::size_t colon = rest.find(':');
@@ -55,10 +55,6 @@ std::vector<std::string> ConfigDirs(std::string_view app, const EnvLookup& env,
   dirs.push_back(JoinPath("/etc/xdg", app));
   dirs.push_back(JoinPath("/etc", app));
   return dirs;
-}
-
-std::vector<std::string> ConfigDirs(std::string_view app) {
-  return ConfigDirs(app, GetEnv, HomeDir);
 }
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,24 +7,20 @@
 
 namespace platform {
 
-// Error carries a one-line message. A wrapping error keeps its cause, and its
-// message already ends with the cause's own message.
+// Error carries a one-line message. A wrapping error's message ends with its
+// cause's own message, which is all that is kept of the cause.
 class Error {
  public:
   explicit Error(std::string message) : message_(std::move(message)) {}
 
-  static Error Wrap(std::string prefix, Error cause) {
-    Error e(std::move(prefix) + cause.message());
-    e.cause_ = std::make_shared<const Error>(std::move(cause));
-    return e;
+  static Error Wrap(std::string prefix, const Error& cause) {
+    return Error(std::move(prefix) + cause.message());
   }
 
   const std::string& message() const { return message_; }
-  const Error* cause() const { return cause_.get(); }
 
  private:
   std::string message_;
-  std::shared_ptr<const Error> cause_;
 };
 
 // Status is success or an Error. It may not be dropped: a caller either

@@ -10,8 +10,9 @@
 
 namespace platform {
 
-// Output is where a run writes its results and reports; abstract so that a
-// run can be captured in memory by tests and fuzzers.
+// Output is where a run writes its results and reports. Abstract so that
+// tests and fuzzers can capture a run in memory: the front end takes the run's
+// two outputs as one cli::Io, and nothing in a run writes around it.
 class Output {
  public:
   virtual ~Output() = default;
@@ -38,18 +39,6 @@ class FdOutput : public Output {
  private:
   int fd_;
   std::string name_;
-};
-
-class StringOutput : public Output {
- public:
-  Status Write(std::string_view text) override {
-    text_ += text;
-    return {};
-  }
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
 };
 
 }  // namespace platform

@@ -1,18 +1,22 @@
+// The scripts that "completion <shell>" writes, for each shell of the table.
 #include "cli/completion_command.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/run.h"
+#include "support/string_output.h"
+
 namespace cli {
 namespace {
 
 struct ShellCase {
-  Shell shell;
   std::string_view name;
   // Lines that register completion for the program "my-prog.v2" (ident "my_prog_v2").
   std::vector<std::string_view> registration;
@@ -20,14 +24,46 @@ struct ShellCase {
 
 const std::vector<ShellCase>& Shells() {
   static const std::vector<ShellCase> shells = {
-      {Shell::Bash, "bash", {"complete -o default -F __my_prog_v2_complete my-prog.v2\n", "__my_prog_v2_complete() {"}},
-      {Shell::Zsh, "zsh", {"#compdef my-prog.v2\n", "_my_prog_v2() {", "compdef _my_prog_v2 my-prog.v2\n",
+      {"bash", {"complete -o default -F __my_prog_v2_complete my-prog.v2\n", "__my_prog_v2_complete() {"}},
+      {"zsh", {"#compdef my-prog.v2\n", "_my_prog_v2() {", "compdef _my_prog_v2 my-prog.v2\n",
                            "== _my-prog.v2 ]]"}},
-      {Shell::Fish, "fish", {"complete -c my-prog.v2 -e\n", "function __my_prog_v2_request\n",
+      {"fish", {"complete -c my-prog.v2 -e\n", "function __my_prog_v2_request\n",
                              "-a '$__my_prog_v2_offer'"}},
-      {Shell::PowerShell, "powershell", {"-CommandName 'my-prog.v2'", "function __my_prog_v2_debug {"}},
+      {"powershell", {"-CommandName 'my-prog.v2'", "function __my_prog_v2_debug {"}},
   };
   return shells;
+}
+
+// The script "program completion <shell> [--no-descriptions]" writes.
+std::string ComposeCompletionScript(std::string_view shell, std::string_view program,
+                                    bool descriptions) {
+  Command root, other;
+  BuiltIns builtins;
+  root.use = program;
+  other.use = "other";
+  other.action = [](const Invocation&, Io&) -> platform::Status { return {}; };
+  root.Attach(other);
+  AttachBuiltIns(root, builtins);
+  Args words{"completion", std::string(shell)};
+  if (!descriptions) words.push_back("--no-descriptions");
+  testsupport::StringOutput out, err;
+  Io io{out, err};
+  EXPECT_EQ(Run(root, words, io), 0) << err.text();
+  EXPECT_EQ(err.text(), "");
+  return out.text();
+}
+
+// Every shell the completion command offers has its case above.
+TEST(ComposeCompletionScriptTest, EveryShellHasItsCase) {
+  Command root, other;
+  BuiltIns builtins;
+  root.use = "prog";
+  root.Attach(other);
+  AttachBuiltIns(root, builtins);
+  std::set<std::string_view> offered, cased;
+  for (const Command* c : builtins.completion.completion.children()) offered.insert(c->Name());
+  for (const ShellCase& c : Shells()) cased.insert(c.name);
+  EXPECT_EQ(offered, cased);
 }
 
 size_t Count(std::string_view text, std::string_view what) {
@@ -39,7 +75,7 @@ size_t Count(std::string_view text, std::string_view what) {
 TEST(ComposeCompletionScriptTest, FillsEveryPlaceholderForEachShell) {
   for (const ShellCase& c : Shells()) {
     SCOPED_TRACE(std::string(c.name));
-    const std::string script = ComposeCompletionScript(c.shell, "my-prog.v2", true);
+    const std::string script = ComposeCompletionScript(c.name, "my-prog.v2", true);
     for (std::string_view placeholder : {"@PROGRAM@", "@IDENT@", "@REQUEST@"}) {
       EXPECT_EQ(script.find(placeholder), std::string::npos) << placeholder;
     }
@@ -67,8 +103,8 @@ TEST(ComposeCompletionScriptTest, FillsEveryPlaceholderForEachShell) {
 TEST(ComposeCompletionScriptTest, DescriptionsChooseTheRequestCommand) {
   for (const ShellCase& c : Shells()) {
     SCOPED_TRACE(std::string(c.name));
-    const std::string with = ComposeCompletionScript(c.shell, "yulegrab", true);
-    const std::string without = ComposeCompletionScript(c.shell, "yulegrab", false);
+    const std::string with = ComposeCompletionScript(c.name, "yulegrab", true);
+    const std::string without = ComposeCompletionScript(c.name, "yulegrab", false);
     EXPECT_GE(Count(with, "__complete"), 1u);
     EXPECT_EQ(Count(with, "__completeNoDesc"), 0u);
     // Every call of the request command switches, and nothing else changes.
@@ -79,7 +115,7 @@ TEST(ComposeCompletionScriptTest, DescriptionsChooseTheRequestCommand) {
 
 TEST(ComposeCompletionScriptTest, FillsTextOnlyOnce) {
   // A name that looks like a placeholder is written as it is, not filled again.
-  const std::string script = ComposeCompletionScript(Shell::Bash, "a@REQUEST@b", true);
+  const std::string script = ComposeCompletionScript("bash", "a@REQUEST@b", true);
   EXPECT_NE(script.find("complete -o default -F __a_REQUEST_b_complete a@REQUEST@b\n"), std::string::npos);
   // Text that only resembles a placeholder stays untouched ("${words[@]:1:cword-1}").
   EXPECT_NE(script.find("\"${words[@]:1:cword-1}\""), std::string::npos);

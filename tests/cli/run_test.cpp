@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/select.h"
-
 #include <string>
 #include <vector>
+
+#include "support/string_output.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ struct Tree {
     std::string out, err;
   };
   Outcome Run(const Args& words) {
-    platform::StringOutput out, err;
+    testsupport::StringOutput out, err;
     cli::Io io{out, err};
     int status = cli::Run(root, words, io);
     return {status, out.text(), err.text()};
@@ -282,7 +282,7 @@ TEST(RunTest, UnknownCommandSuggestsCloseOrPrefixNamesInAttachmentOrder) {
       {"zzzzzz", ""},
   };
   for (const auto& c : cases) {
-    platform::StringOutput out, err;
+    testsupport::StringOutput out, err;
     cli::Io io{out, err};
     EXPECT_EQ(cli::Run(t.root, {c.word}, io), 1);
     std::string want = "Error: unknown command \"" + c.word + "\" for \"prog\"";
@@ -323,32 +323,6 @@ TEST(RunTest, OneTreeRunsEveryCommandLineAsAFreshTreeDoes) {
       EXPECT_EQ(shared.log, fresh[i].log) << line;
     }
   }
-}
-
-// A run selects its words once; the help command and a completion request
-// select once more on their own words, and the topic of "help" being
-// completed once again.
-TEST(RunTest, SelectsTheRunsWordsOnce) {
-#ifdef NDEBUG
-  GTEST_SKIP() << "the count is kept in debug builds only";
-#else
-  struct Case {
-    Args words;
-    std::size_t selections;
-  };
-  const Case cases[] = {
-      {{"fetch", "-d", "7"}, 1}, {{}, 1}, {{"bogus"}, 1}, {{"fetch", "--bogus"}, 1},
-      {{"fetch", "-h"}, 1}, {{"completion", "bash"}, 1}, {{"help", "fetch"}, 2},
-      {{"help", "bogus"}, 2}, {{"__complete", "fetch", "-"}, 2}, {{"__complete", ""}, 2},
-      {{"__complete", "help", ""}, 3}, {{"__complete"}, 1},
-  };
-  Tree t;
-  for (const Case& c : cases) {
-    const std::size_t before = cli::select_calls;
-    (void)t.Run(c.words);
-    EXPECT_EQ(cli::select_calls - before, c.selections) << testing::PrintToString(c.words);
-  }
-#endif
 }
 
 }  // namespace

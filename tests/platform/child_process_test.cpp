@@ -143,7 +143,6 @@ TEST(CaptureOutputTest, ReportsHowTheChildEnded) {
     ASSERT_TRUE(s.failed());
     EXPECT_EQ(s.error().message(), c.want);
     EXPECT_EQ(out.size(), 0u) << "nothing is handed over from a failed run";
-    EXPECT_EQ(s.error().cause(), nullptr);
   }
   ExpectNoChildren();
 }
