@@ -47,7 +47,7 @@ LocalDate Today() {
     tzset();
     localtime_r(&now, &parts);
   }
-  return {parts.tm_year + int64_t{1900}, parts.tm_mon + int64_t{1}, int64_t{parts.tm_mday}};
+  return {parts.tm_year + int64_t{1900}, int64_t{parts.tm_mday}};
 }
 
 }  // namespace platform

@@ -8,8 +8,7 @@ namespace platform {
 
 struct LocalDate {
   int64_t year;
-  int64_t month;  // 1 to 12
-  int64_t day;    // of the month
+  int64_t day;  // of the month
 };
 
 // Reads the clock once and gives the date in the local time zone: the zone that
