@@ -71,6 +71,9 @@ TEST(CompleteRequestTest, AnswersWithCandidatesAndTheDirective) {
        "zsh\tGenerate the autocompletion script for zsh\n:4\n",
        "no-file-completion"},
       {{"completion", "bash", ""}, ":4\n", "no-file-completion"},
+      // The completion family's arguments are never file names, words already typed or not.
+      {{"completion", "x", ""}, ":4\n", "no-file-completion"},
+      {{"completion", "zsh", "x", ""}, ":4\n", "no-file-completion"},
       {{"help", ""}, kRootCandidates + ":4\n", "no-file-completion"},
       {{"help", "c"}, "completion\tGenerate the autocompletion script for the specified shell\n:4\n",
        "no-file-completion"},
