@@ -223,6 +223,33 @@ TEST(RunTest, CompletionRequestsAnswerWithoutTheHook) {
   }
 }
 
+// A lone option candidate whose line ends in "=" is to be completed further:
+// the shell adds no blank after it. Every answer names its bits on stderr.
+TEST(RunTest, ALoneOptionCandidateEndingInEqualsAsksForNoSpace) {
+  struct Case {
+    Args words;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {{"__complete", "show", "--na"}, "--name\tSet it with --name=\n:2\n",
+       "Completion ended with directive: no-space\n"},
+      {{"__complete", "show", "--n"}, "--name\tSet it with --name=\n--nick\tA nick\n:4\n",
+       "Completion ended with directive: no-file-completion\n"},
+      {{"__complete", "show", "--ni"}, "--nick\tA nick\n:4\n",
+       "Completion ended with directive: no-file-completion\n"},
+  };
+  for (const Case& c : cases) {
+    Tree t;
+    std::string name, nick;
+    t.show.local_options().AddText("name", "", "", "Set it with --name=", &name);
+    t.show.local_options().AddText("nick", "", "", "A nick", &nick);
+    const Tree::Outcome r = t.Run(c.words);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.words);
+    EXPECT_EQ(r.err, c.err) << testing::PrintToString(c.words);
+  }
+}
+
 TEST(RunTest, HelpFlagBeforeTheCommandWordTakesItAsValueAndShowsTheRootHelp) {
   Tree t;
   auto root_help = Tree().Run({"--help"}).out;
