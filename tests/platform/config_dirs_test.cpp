@@ -106,7 +106,7 @@ std::optional<std::string> PasswdHome() {
   return std::string(pw->pw_dir);
 }
 
-TEST(HomeDir, UnknownUserHasNone) {
+TEST(AccountHomeDir, UnknownUserHasNone) {
   // No account database records a user this high.
   EXPECT_EQ(platform::AccountHomeDir(4000000000u), std::nullopt);
 }
