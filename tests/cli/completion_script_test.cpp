@@ -26,16 +26,16 @@ const std::vector<ShellCase>& Shells() {
   static const std::vector<ShellCase> shells = {
       {"bash", {"complete -o default -F __my_prog_v2_complete my-prog.v2\n", "__my_prog_v2_complete() {"}},
       {"zsh", {"#compdef my-prog.v2\n", "_my_prog_v2() {", "compdef _my_prog_v2 my-prog.v2\n",
-                           "== _my-prog.v2 ]]"}},
+               "== _my-prog.v2 ]]"}},
       {"fish", {"complete -c my-prog.v2 -e\n", "function __my_prog_v2_request\n",
-                             "-a '$__my_prog_v2_offer'"}},
+                "-a '$__my_prog_v2_offer'"}},
       {"powershell", {"-CommandName 'my-prog.v2'", "function __my_prog_v2_debug {"}},
   };
   return shells;
 }
 
 // The script "program completion <shell> [--no-descriptions]" writes.
-std::string ComposeCompletionScript(std::string_view shell, std::string_view program,
+std::string CompletionScript(std::string_view shell, std::string_view program,
                                     bool descriptions) {
   Command root, other;
   BuiltIns builtins;
@@ -54,7 +54,7 @@ std::string ComposeCompletionScript(std::string_view shell, std::string_view pro
 }
 
 // Every shell the completion command offers has its case above.
-TEST(ComposeCompletionScriptTest, EveryShellHasItsCase) {
+TEST(CompletionScriptTest, EveryShellHasItsCase) {
   Command root, other;
   BuiltIns builtins;
   root.use = "prog";
@@ -72,10 +72,10 @@ size_t Count(std::string_view text, std::string_view what) {
   return n;
 }
 
-TEST(ComposeCompletionScriptTest, FillsEveryPlaceholderForEachShell) {
+TEST(CompletionScriptTest, FillsEveryPlaceholderForEachShell) {
   for (const ShellCase& c : Shells()) {
     SCOPED_TRACE(std::string(c.name));
-    const std::string script = ComposeCompletionScript(c.name, "my-prog.v2", true);
+    const std::string script = CompletionScript(c.name, "my-prog.v2", true);
     for (std::string_view placeholder : {"@PROGRAM@", "@IDENT@", "@REQUEST@"}) {
       EXPECT_EQ(script.find(placeholder), std::string::npos) << placeholder;
     }
@@ -100,11 +100,11 @@ TEST(ComposeCompletionScriptTest, FillsEveryPlaceholderForEachShell) {
   }
 }
 
-TEST(ComposeCompletionScriptTest, DescriptionsChooseTheRequestCommand) {
+TEST(CompletionScriptTest, DescriptionsChooseTheRequestCommand) {
   for (const ShellCase& c : Shells()) {
     SCOPED_TRACE(std::string(c.name));
-    const std::string with = ComposeCompletionScript(c.name, "yulegrab", true);
-    const std::string without = ComposeCompletionScript(c.name, "yulegrab", false);
+    const std::string with = CompletionScript(c.name, "yulegrab", true);
+    const std::string without = CompletionScript(c.name, "yulegrab", false);
     EXPECT_GE(Count(with, "__complete"), 1u);
     EXPECT_EQ(Count(with, "__completeNoDesc"), 0u);
     // Every call of the request command switches, and nothing else changes.
@@ -113,9 +113,9 @@ TEST(ComposeCompletionScriptTest, DescriptionsChooseTheRequestCommand) {
   }
 }
 
-TEST(ComposeCompletionScriptTest, FillsTextOnlyOnce) {
+TEST(CompletionScriptTest, FillsTextOnlyOnce) {
   // A name that looks like a placeholder is written as it is, not filled again.
-  const std::string script = ComposeCompletionScript("bash", "a@REQUEST@b", true);
+  const std::string script = CompletionScript("bash", "a@REQUEST@b", true);
   EXPECT_NE(script.find("complete -o default -F __a_REQUEST_b_complete a@REQUEST@b\n"), std::string::npos);
   // Text that only resembles a placeholder stays untouched ("${words[@]:1:cword-1}").
   EXPECT_NE(script.find("\"${words[@]:1:cword-1}\""), std::string::npos);
