@@ -11,8 +11,8 @@
 namespace platform {
 
 // Output is where a run writes its results and reports. Abstract so that
-// tests and fuzzers can capture a run in memory: the front end takes the run's
-// two outputs as one cli::Io, and nothing in a run writes around it.
+// tests and fuzzers can capture a run in memory: the front end takes a run's
+// two outputs as one cli::Io.
 class Output {
  public:
   virtual ~Output() = default;
