@@ -185,6 +185,7 @@ answer cdn 'error code: 1015'
 # ANSWER, and looks for its "Error:" line in DIAGNOSTICS.
 diagnostics_checked=0
 provoked=()
+run_with=()  # what the program runs under: a set clock
 provoke() {
     local setup=$1 answer=$2 ws status message label path=$work/bin:$PATH confdir=
     shift 2
@@ -198,7 +199,8 @@ provoke() {
         noelinks) path=$work/nothing ;;
         confdir) confdir=$ws/elinks ;;
     esac
-    message=$(cd "$ws" && ELINKS_CONFDIR=$confdir PATH=$path FAKE_ELINKS=$answer "$YULEGRAB" "$@" 2>&1 >/dev/null)
+    message=$(cd "$ws" && ELINKS_CONFDIR=$confdir PATH=$path FAKE_ELINKS=$answer \
+        "${run_with[@]}" "$YULEGRAB" "$@" 2>&1 >/dev/null)
     status=$?
     message=${message%%$'\n'*}
     diagnostics_checked=$((diagnostics_checked + 1))
@@ -230,7 +232,21 @@ provoke none "exit 1" getinput -y 2024 -d 5
 provoke none kill getproblem -y 2024 -d 5
 provoke none "$work/login" getinput -y 2024 -d 5
 provoke confdir "$work/login" getinput -y 2024 -d 5
-provoke none "$work/locked" getinput -y 2026 -d 21
+# A locked puzzle's refusal names its moment, and a past year when the moment is
+# a season away: each on a clock set by libfaketime. Without it, the page's
+# two entries are tied to the source by their shape only.
+unclocked=
+if command -v faketime >/dev/null; then
+    run_with=(env TZ=UTC faketime -f "@2026-12-20 12:00:00")
+    provoke none "$work/locked" getinput -y 2026 -d 21
+    run_with=(env TZ=UTC faketime -f "@2027-01-01 12:00:00")
+    provoke none "$work/locked" getinput
+    run_with=()
+else
+    echo "skip the refusals that name a moment: faketime is not installed (Debian package faketime)"
+    unclocked="^the site refused: [0-9]+ day [0-9]+ is not unlocked yet: it unlocks on "
+fi
+provoke none "$work/locked" getinput -y 2027 -d 40
 provoke none "$work/missing" getproblem -y 24 -d 5
 provoke none "$work/gateway" getinput -y 2024 -d 5
 provoke none "$work/untitled" getinput -y 2024 -d 5
@@ -300,6 +316,7 @@ listed=0
 while IFS= read -r message; do
     listed=$((listed + 1))
     for known in "${provoked[@]}"; do [[ $message == "$known" ]] && continue 2; done
+    [[ -n $unclocked && $message =~ $unclocked ]] && continue
     for text in "${texts[@]}"; do [[ $message == "$text"* ]] && continue 2; done
     for op in "${ops[@]}"; do [[ $message == "$op "* || $message == "$op:"* ]] && continue 2; done
     echo "FAIL DIAGNOSTICS lists '$message', which the code no longer makes"
