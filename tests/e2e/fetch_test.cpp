@@ -216,10 +216,6 @@ TEST_F(FetchTest, TheSitesRefusalsAreErrorsAndLeaveTheFileAlone) {
 }
 
 TEST_F(FetchTest, APuzzleNotUnlockedYetNamesItsMomentOnTheRunsClock) {
-  if (std::string(YULEGRAB_LIBFAKETIME).empty() || access(YULEGRAB_LIBFAKETIME, R_OK) != 0) {
-    GTEST_SKIP() << "libfaketime is not installed (Debian package faketime): the run's clock "
-                    "cannot be set";
-  }
   fake_.SetOutput(
       "Please don't repeatedly request this endpoint before it unlocks! The calendar countdown is "
       "synchronized with the server time; the link will be enabled on the calendar the instant "
@@ -227,27 +223,30 @@ TEST_F(FetchTest, APuzzleNotUnlockedYetNamesItsMomentOnTheRunsClock) {
   const std::string hint = "; for a past year's puzzle, give its year, such as -y ";
   // A bare getinput reads the clock for its year and day, and again for the message.
   const struct {
-    const char* clock;  // FAKETIME: the run's clock starts there
+    const char* clock;  // seconds since the epoch
+    const char* when;
     std::vector<std::string> args;
     std::string address, message;
   } cases[] = {
-      {"@2027-01-01 12:00:00", {"getinput"}, "https://adventofcode.com/2027/day/1/input",
+      {"1798804800", "2027-01-01 12:00 UTC", {"getinput"},
+       "https://adventofcode.com/2027/day/1/input",
        "the site refused: 2027 day 1 is not unlocked yet: it unlocks on 1 December 2027 at "
        "midnight US Eastern time (05:00 UTC)" + hint + "2026"},
-      {"@2031-06-15 08:00:00", {"getinput"}, "https://adventofcode.com/2031/day/15/input",
+      {"1939276800", "2031-06-15 08:00 UTC", {"getinput"},
+       "https://adventofcode.com/2031/day/15/input",
        "the site refused: 2031 day 15 is not unlocked yet: it unlocks on 15 December 2031 at "
        "midnight US Eastern time (05:00 UTC)" + hint + "2030"},
-      {"@2031-12-14 20:00:00", {"getproblem", "-d", "15"}, "https://adventofcode.com/2031/day/15",
+      {"1955044800", "2031-12-14 20:00 UTC", {"getproblem", "-d", "15"},
+       "https://adventofcode.com/2031/day/15",
        "the site refused: 2031 day 15 is not unlocked yet: it unlocks on 15 December 2031 at "
        "midnight US Eastern time (05:00 UTC)"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.clock);
-    ExpectFailure(Run(c.args, {std::string("LD_PRELOAD=") + YULEGRAB_LIBFAKETIME,
-                               std::string("FAKETIME=") + c.clock, "FAKETIME_DONT_FAKE_MONOTONIC=1",
-                               "TZ=UTC"}),
+    SCOPED_TRACE(c.when);
+    ExpectFailure(Run(c.args, {std::string("LD_PRELOAD=") + YULEGRAB_CLOCK_SHIM,
+                               std::string("YULEGRAB_FAKE_TIME=") + c.clock, "TZ=UTC"}),
                   c.message);
-    // The faked clock reached the program's first reading too.
+    // The set clock reached the program's first reading too.
     ASSERT_FALSE(fake_.Argv().empty());
     EXPECT_EQ(fake_.Argv().back(), c.address);
   }

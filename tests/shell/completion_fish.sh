@@ -213,15 +213,18 @@ program = os.path.join(bindir, "yulegrab")
 shutil.copy(binary, program)
 dump = os.path.join(work, "line")
 escapes = re.compile(r"\x1b\][^\x07]*\x07|\x1b\[[0-9;?]*[ -/]*[@-~]|\x1b[()][0-9A-Za-z]|\x1b[=>78]|\r|\x07")
+# The program's directory alone on PATH: another yulegrab installed on the
+# machine would answer in its place. Fish and mv are named by their paths.
+fish, mv = shutil.which("fish"), shutil.which("mv")
 pid, fd = pty.fork()
 if pid == 0:
-    os.environ.update(TERM="xterm", PATH=bindir + ":/usr/bin:/bin",
+    os.environ.update(TERM="xterm", PATH=bindir,
                       XDG_DATA_HOME=os.path.join(work, "gone-data"),
                       XDG_CONFIG_HOME=os.path.join(work, "gone-config"))
-    os.execvp("fish", ["fish", "--no-config", "-i", "-C",
+    os.execv(fish, ["fish", "--no-config", "-i", "-C",
         "yulegrab completion fish | source; set -g fish_autosuggestion_enabled 0; "
         "function fish_prompt; echo -n 'P> '; end; function fish_title; end; "
-        "bind \\cx\\cb 'commandline >%s.tmp; mv %s.tmp %s'" % (dump, dump, dump)])
+        "bind \\cx\\cb 'commandline >%s.tmp; %s %s.tmp %s'" % (dump, mv, dump, dump)])
 
 def keys(text):
     """Types text and ^X^B, which writes the line once fish has handled every key;

@@ -9,8 +9,8 @@
 # man and (when installed) mandoc.
 set -uo pipefail
 
-if [[ ! -x ${YULEGRAB-} ]]; then
-    echo "YULEGRAB must name the built binary" >&2
+if [[ ! -x ${YULEGRAB-} || ! -f ${YULEGRAB_CLOCK_SHIM-} ]]; then
+    echo "YULEGRAB and YULEGRAB_CLOCK_SHIM must name the built binary and the clock's preload library" >&2
     exit 2
 fi
 page=$(dirname "$YULEGRAB")/share/man/man1/yulegrab.1
@@ -233,19 +233,13 @@ provoke none kill getproblem -y 2024 -d 5
 provoke none "$work/login" getinput -y 2024 -d 5
 provoke confdir "$work/login" getinput -y 2024 -d 5
 # A locked puzzle's refusal names its moment, and a past year when the moment is
-# a season away: each on a clock set by libfaketime. Without it, the page's
-# two entries are tied to the source by their shape only.
-unclocked=
-if command -v faketime >/dev/null; then
-    run_with=(env TZ=UTC faketime -f "@2026-12-20 12:00:00")
-    provoke none "$work/locked" getinput -y 2026 -d 21
-    run_with=(env TZ=UTC faketime -f "@2027-01-01 12:00:00")
-    provoke none "$work/locked" getinput
-    run_with=()
-else
-    echo "skip the refusals that name a moment: faketime is not installed (Debian package faketime)"
-    unclocked="^the site refused: [0-9]+ day [0-9]+ is not unlocked yet: it unlocks on "
-fi
+# a season away: each on a clock set by the preload library clock_shim.
+clock=(env TZ=UTC LD_PRELOAD="$YULEGRAB_CLOCK_SHIM")
+run_with=("${clock[@]}" YULEGRAB_FAKE_TIME=1797768000)  # 2026-12-20 12:00 UTC
+provoke none "$work/locked" getinput -y 2026 -d 21
+run_with=("${clock[@]}" YULEGRAB_FAKE_TIME=1798804800)  # 2027-01-01 12:00 UTC
+provoke none "$work/locked" getinput
+run_with=()
 provoke none "$work/locked" getinput -y 2027 -d 40
 provoke none "$work/missing" getproblem -y 24 -d 5
 provoke none "$work/gateway" getinput -y 2024 -d 5
@@ -316,7 +310,6 @@ listed=0
 while IFS= read -r message; do
     listed=$((listed + 1))
     for known in "${provoked[@]}"; do [[ $message == "$known" ]] && continue 2; done
-    [[ -n $unclocked && $message =~ $unclocked ]] && continue
     for text in "${texts[@]}"; do [[ $message == "$text"* ]] && continue 2; done
     for op in "${ops[@]}"; do [[ $message == "$op "* || $message == "$op:"* ]] && continue 2; done
     echo "FAIL DIAGNOSTICS lists '$message', which the code no longer makes"
