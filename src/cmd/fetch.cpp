@@ -48,7 +48,8 @@ platform::Status FetchDay(const FetchKind& kind, const FetchOptions& options) {
     return s;
   }
   // A refusal or an error page stored as the material would also block the retry.
-  if (platform::Status s = helpers::CheckSiteAnswer(kind.download, page, options.year, options.day);
+  if (platform::Status s = helpers::CheckSiteAnswer(kind.download, page, options.year,
+                                                    options.day, platform::Now());
       s.failed()) {
     return s;
   }

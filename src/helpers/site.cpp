@@ -1,5 +1,6 @@
 #include "helpers/site.h"
 
+#include <chrono>
 #include <string>
 
 #include "platform/env.h"
@@ -106,27 +107,60 @@ bool CollapsesTo(std::string_view output, std::string_view text) {
   return i == output.size();
 }
 
-std::string RefusalMessage(SiteRefusal refusal, int64_t year, int64_t day) {
-  const std::string puzzle = std::to_string(year) + " day " + std::to_string(day);
-  const std::string login = "elinks https://" + std::string(kSiteHost) + "/auth/login";
+// Puzzles unlock at midnight US Eastern time, which in December is EST, five
+// hours behind UTC.
+constexpr std::chrono::hours kUnlockUtcHour{5};
+// An unlock further off than this falls in another season: the user most
+// likely meant a year whose puzzles are out.
+constexpr std::chrono::days kAnotherSeason{31};
+
+std::string NotUnlocked(int64_t year, int64_t day, std::chrono::system_clock::time_point now) {
+  namespace chrono = std::chrono;
+  std::string message = "the site refused: " + std::to_string(year) + " day " +
+                        std::to_string(day) + " is not unlocked yet";
+  // A day the calendar cannot name has no moment to give.
+  if (year < 1 || year > 9999 || day < 1 || day > 31) {
+    return message + " (puzzles unlock at midnight US Eastern time)";
+  }
+  message += ": it unlocks on " + std::to_string(day) + " December " + std::to_string(year) +
+             " at midnight US Eastern time (05:00 UTC)";
+  const chrono::sys_days date(chrono::year(static_cast<int>(year)) / chrono::December /
+                              chrono::day(static_cast<unsigned>(day)));
+  // In seconds: a clock's own unit, nanoseconds, reaches only to 2262.
+  if (date + kUnlockUtcHour - chrono::floor<chrono::seconds>(now) <= kAnotherSeason) {
+    return message;
+  }
+  // The latest season begun: this year's once its first day is out in New
+  // York, else last year's. Eastern time is taken as EST all year: only its
+  // December matters here.
+  const chrono::year_month_day eastern(chrono::floor<chrono::days>(now - kUnlockUtcHour));
+  int latest = static_cast<int>(eastern.year());
+  if (eastern.month() < chrono::December) --latest;
+  return message + "; for a past year's puzzle, give its year, such as -y " +
+         std::to_string(latest);
+}
+
+std::string RefusalMessage(SiteRefusal refusal, int64_t year, int64_t day,
+                           std::chrono::system_clock::time_point now) {
   switch (refusal) {
     case SiteRefusal::kNotLoggedIn: {
       // Without the variable, ELinks 0.13 reads ~/.elinks, not the directory
       // a user who followed the set-up logged in to; a second login there
-      // would come with ELinks' defaults, certificate checks off.
+      // would come with ELinks' defaults, certificate checks off. How to set
+      // it differs by shell: the man page has each.
       const auto confdir = platform::GetEnv("ELINKS_CONFDIR");
       if (!confdir || confdir->empty()) {
-        return "the site refused: not logged in (ELINKS_CONFDIR is not set: export "
-               "ELINKS_CONFDIR=~/.config/elinks, the directory of your ELinks cookies, then try "
-               "again, or log in there with " + login + ")";
+        return "the site refused: not logged in (ELINKS_CONFDIR is not set: set it to the "
+               "directory of your ELinks cookies, such as ~/.config/elinks, then try again; man "
+               "yulegrab shows how for each shell)";
       }
-      return "the site refused: not logged in (log in with ELinks: " + login + ")";
+      return "the site refused: not logged in (log in with ELinks: elinks https://" +
+             std::string(kSiteHost) + "/auth/login)";
     }
     case SiteRefusal::kNotUnlocked:
-      return "the site refused: " + puzzle +
-             " is not unlocked yet (puzzles unlock at midnight US Eastern time)";
+      return NotUnlocked(year, day, now);
     case SiteRefusal::kNoPuzzle:
-      return "the site has no puzzle for " + puzzle;
+      return "the site has no puzzle for " + std::to_string(year) + " day " + std::to_string(day);
   }
   return "the site refused";
 }
@@ -258,10 +292,10 @@ platform::Status CheckPage(std::string_view output, int64_t day) {
 }  // namespace
 
 platform::Status CheckSiteAnswer(Download download, std::string_view output, int64_t year,
-                                 int64_t day) {
+                                 int64_t day, std::chrono::system_clock::time_point now) {
   for (const KnownRefusal& known : kSiteRefusals) {
     if (CollapsesTo(output, known.text)) {
-      return platform::Error(RefusalMessage(known.refusal, year, day));
+      return platform::Error(RefusalMessage(known.refusal, year, day, now));
     }
   }
   if (TrimAsciiSpace(output).empty()) {

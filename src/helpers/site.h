@@ -28,7 +28,8 @@ enum class Download { kInput, kPage };
 // puzzle material of year and day: for the input, text that ends with a line
 // break; for the page (ELinks' -dump), a rendering that holds the day's title.
 // A cut that falls exactly at a line end cannot be told from a whole input.
+// now, the moment of the fetch, dates the refusal of a puzzle not unlocked yet.
 platform::Status CheckSiteAnswer(Download download, std::string_view output, int64_t year,
-                                 int64_t day);
+                                 int64_t day, std::chrono::system_clock::time_point now);
 
 }  // namespace helpers

@@ -36,7 +36,7 @@ bool NamesLoadableZone(std::string_view tz) {
 }  // namespace
 
 LocalDate Today() {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = std::chrono::system_clock::to_time_t(Now());
   std::tm parts{};
   const auto tz = GetEnv("TZ");
   // The C library would read a TZ that names no zone as a rule string; here
@@ -48,6 +48,10 @@ LocalDate Today() {
     localtime_r(&now, &parts);
   }
   return {parts.tm_year + int64_t{1900}, int64_t{parts.tm_mday}};
+}
+
+std::chrono::system_clock::time_point Now() {
+  return std::chrono::system_clock::from_time_t(std::time(nullptr));
 }
 
 }  // namespace platform

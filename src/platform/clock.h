@@ -1,7 +1,8 @@
 #pragma once
 
-// The local date, and the time zone that TZ names.
+// The clock, the local date, and the time zone that TZ names.
 
+#include <chrono>
 #include <cstdint>
 
 namespace platform {
@@ -15,5 +16,8 @@ struct LocalDate {
 // TZ names when it names a loadable zone file, UTC when TZ is empty or names
 // none, and the system's local-time setting when TZ is unset.
 LocalDate Today();
+
+// Reads the clock once: the moment now, whatever the time zone.
+std::chrono::system_clock::time_point Now();
 
 }  // namespace platform

@@ -165,9 +165,9 @@ TEST_F(FetchTest, TheSitesRefusalsAreErrorsAndLeaveTheFileAlone) {
   // Without ELINKS_CONFDIR, ELinks looks elsewhere than the set-up put the
   // cookie: the cure says to set it first.
   const std::string confdir_unset =
-      "the site refused: not logged in (ELINKS_CONFDIR is not set: export "
-      "ELINKS_CONFDIR=~/.config/elinks, the directory of your ELinks cookies, then try again, or "
-      "log in there with elinks https://adventofcode.com/auth/login)";
+      "the site refused: not logged in (ELINKS_CONFDIR is not set: set it to the directory of "
+      "your ELinks cookies, such as ~/.config/elinks, then try again; man yulegrab shows how for "
+      "each shell)";
   struct Case {
     std::string output;
     std::string year, day;
@@ -181,12 +181,13 @@ TEST_F(FetchTest, TheSitesRefusalsAreErrorsAndLeaveTheFileAlone) {
        not_logged_in},
       {login, "2024", "1", confdir_unset, "ELINKS_CONFDIR"},
       {login, "2024", "1", confdir_unset, "ELINKS_CONFDIR="},
-      {unlock, "2026", "21",
-       "the site refused: 2026 day 21 is not unlocked yet (puzzles unlock at midnight US Eastern "
-       "time)"},
-      {unlock_dump, "2026", "21",
-       "the site refused: 2026 day 21 is not unlocked yet (puzzles unlock at midnight US Eastern "
-       "time)"},
+      // A moment past on every clock that runs this, so that no past year is offered.
+      {unlock, "2024", "21",
+       "the site refused: 2024 day 21 is not unlocked yet: it unlocks on 21 December 2024 at "
+       "midnight US Eastern time (05:00 UTC)"},
+      {unlock_dump, "2024", "21",
+       "the site refused: 2024 day 21 is not unlocked yet: it unlocks on 21 December 2024 at "
+       "midnight US Eastern time (05:00 UTC)"},
       {"404 Not Found\n", "24", "5", "the site has no puzzle for 24 day 5"},
       {"   404 Not Found", "2024", "-26", "the site has no puzzle for 2024 day -26"},
   };
@@ -211,6 +212,43 @@ TEST_F(FetchTest, TheSitesRefusalsAreErrorsAndLeaveTheFileAlone) {
       ExpectFailure(Run({command, "-f", "-y", c.year, "-d", c.day}, {c.confdir}), c.message);
       EXPECT_EQ(Tree(root_), before);
     }
+  }
+}
+
+TEST_F(FetchTest, APuzzleNotUnlockedYetNamesItsMomentOnTheRunsClock) {
+  fake_.SetOutput(
+      "Please don't repeatedly request this endpoint before it unlocks! The calendar countdown is "
+      "synchronized with the server time; the link will be enabled on the calendar the instant "
+      "this puzzle becomes available.\n");
+  const std::string hint = "; for a past year's puzzle, give its year, such as -y ";
+  // A bare getinput reads the clock for its year and day, and again for the message.
+  const struct {
+    const char* clock;  // seconds since the epoch
+    const char* when;
+    std::vector<std::string> args;
+    std::string address, message;
+  } cases[] = {
+      {"1798804800", "2027-01-01 12:00 UTC", {"getinput"},
+       "https://adventofcode.com/2027/day/1/input",
+       "the site refused: 2027 day 1 is not unlocked yet: it unlocks on 1 December 2027 at "
+       "midnight US Eastern time (05:00 UTC)" + hint + "2026"},
+      {"1939276800", "2031-06-15 08:00 UTC", {"getinput"},
+       "https://adventofcode.com/2031/day/15/input",
+       "the site refused: 2031 day 15 is not unlocked yet: it unlocks on 15 December 2031 at "
+       "midnight US Eastern time (05:00 UTC)" + hint + "2030"},
+      {"1955044800", "2031-12-14 20:00 UTC", {"getproblem", "-d", "15"},
+       "https://adventofcode.com/2031/day/15",
+       "the site refused: 2031 day 15 is not unlocked yet: it unlocks on 15 December 2031 at "
+       "midnight US Eastern time (05:00 UTC)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    ExpectFailure(Run(c.args, {std::string("LD_PRELOAD=") + YULEGRAB_CLOCK_SHIM,
+                               std::string("YULEGRAB_FAKE_TIME=") + c.clock, "TZ=UTC"}),
+                  c.message);
+    // The set clock reached the program's first reading too.
+    ASSERT_FALSE(fake_.Argv().empty());
+    EXPECT_EQ(fake_.Argv().back(), c.address);
   }
 }
 

@@ -329,7 +329,8 @@ TEST_F(RealElinksTest, SiteRefusalsAreErrorsAndStoreNothing) {
   const std::string kLogin =
       "the site refused: not logged in (log in with ELinks: elinks https://adventofcode.com/auth/login)";
   const std::string kLocked =
-      "the site refused: 2024 day 6 is not unlocked yet (puzzles unlock at midnight US Eastern time)";
+      "the site refused: 2024 day 6 is not unlocked yet: it unlocks on 6 December 2024 at midnight "
+      "US Eastern time (05:00 UTC)";
   struct Case {
     const char* command;
     const char* home;  // "home-out" never logged in
@@ -510,7 +511,7 @@ TEST_F(RealElinksTest, TheLoginCureLeadsANewcomerToTheInput) {
   const RunResult refused = testsupport::Yulegrab({"getinput", "-y", "2024", "-d", "5"},
                                                   w.dir.path(), {"HOME=" + home});
   EXPECT_EQ(refused.exit_code, 1);
-  const std::string step = "export ELINKS_CONFDIR=";
+  const std::string step = "set it to the directory of your ELinks cookies, such as ";
   const size_t at = refused.err.find(step);
   ASSERT_NE(at, std::string::npos) << refused.err;
   EXPECT_EQ(refused.err.find("Error: the site refused: not logged in (ELINKS_CONFDIR is not set"), 0u)

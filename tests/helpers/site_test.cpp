@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,18 @@ using helpers::Download;
 constexpr Download kInput = Download::kInput;
 constexpr Download kPage = Download::kPage;
 
+using Clock = std::chrono::system_clock;
+
+// The moment at h:m:s UTC of a day of the calendar.
+Clock::time_point At(int year, unsigned month, unsigned day, int h = 0, int m = 0, int s = 0) {
+  const std::chrono::sys_days date(std::chrono::year(year) / std::chrono::month(month) /
+                                   std::chrono::day(day));
+  return date + std::chrono::hours(h) + std::chrono::minutes(m) + std::chrono::seconds(s);
+}
+
+// The fetches of the tables happen the evening before 2024 day 5 unlocks.
+const Clock::time_point kNow = At(2024, 12, 4, 20);
+
 // The message of a front-end page; what is the quoted text or "with an HTML page".
 std::string Busy(Download download, const std::string& what) {
   return "the site answered " + what + " instead of the puzzle " +
@@ -28,9 +41,9 @@ std::string Busy(Download download, const std::string& what) {
 const std::string kLogin =
     "the site refused: not logged in (log in with ELinks: elinks https://adventofcode.com/auth/login)";
 const std::string kLoginNoConfdir =
-    "the site refused: not logged in (ELINKS_CONFDIR is not set: export "
-    "ELINKS_CONFDIR=~/.config/elinks, the directory of your ELinks cookies, then try again, or log "
-    "in there with elinks https://adventofcode.com/auth/login)";
+    "the site refused: not logged in (ELINKS_CONFDIR is not set: set it to the directory of your "
+    "ELinks cookies, such as ~/.config/elinks, then try again; man yulegrab shows how for each "
+    "shell)";
 const std::string kCut =
     "the puzzle input came cut short: it does not end with a line break (try again in a few minutes)";
 std::string Empty(Download download) {
@@ -38,7 +51,8 @@ std::string Empty(Download download) {
          (download == kInput ? "input" : "page") + " (try again in a few minutes)";
 }
 const std::string kLocked =
-    "the site refused: 2024 day 5 is not unlocked yet (puzzles unlock at midnight US Eastern time)";
+    "the site refused: 2024 day 5 is not unlocked yet: it unlocks on 5 December 2024 at midnight "
+    "US Eastern time (05:00 UTC)";
 const std::string kNoPuzzle = "the site has no puzzle for 2024 day 5";
 
 const std::string kNginx502 =
@@ -261,7 +275,7 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
        "2024 puzzles\n\n   --- Day 5: Print Queue ---\n", "ok"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(c.download, c.output, 2024, 5)), c.want)
+    EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(c.download, c.output, 2024, 5, kNow)), c.want)
         << c.name;
   }
 }
@@ -269,10 +283,10 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
 TEST(CheckSiteAnswerTest, ThePagesTitleNamesTheAskedDay) {
   // The day in the title is the one asked for, without a leading zero.
   const std::string page = "   --- Day 12: Garden Groups ---\n";
-  EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(kPage, page, 2024, 12)), "ok");
-  EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(kPage, page, 2024, 1)),
+  EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(kPage, page, 2024, 12, kNow)), "ok");
+  EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(kPage, page, 2024, 1, kNow)),
             Busy(kPage, "\"--- Day 12: Garden Groups ---\""));
-  EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(kPage, "--- Day 1: Trebuchet?! ---\n", 2023, 1)),
+  EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(kPage, "--- Day 1: Trebuchet?! ---\n", 2023, 1, kNow)),
             "ok");
 }
 
@@ -297,10 +311,80 @@ TEST(CheckSiteAnswerTest, TheLoginCureDependsOnElinksConfdir) {
       ASSERT_EQ(setenv("ELINKS_CONFDIR", c.value, 1), 0);
     }
     for (Download download : {kInput, kPage}) {
-      EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(download, login, 2024, 5)), c.want);
+      EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(download, login, 2024, 5, kNow)), c.want);
     }
   }
   ASSERT_EQ(unsetenv("ELINKS_CONFDIR"), 0);
+}
+
+TEST(CheckSiteAnswerTest, TheUnlockMomentAndWhenToNameAPastYear) {
+  // The site's words, as -source gives them.
+  const std::string locked =
+      "Please don't repeatedly request this endpoint before it unlocks! The calendar countdown is "
+      "synchronized with the server time; the link will be enabled on the calendar the instant "
+      "this puzzle becomes available.\n";
+  const std::string hint = "; for a past year's puzzle, give its year, such as -y ";
+  // The moment of 2027 day 1, and of 2027 day 25, in words.
+  const std::string day1 =
+      "the site refused: 2027 day 1 is not unlocked yet: it unlocks on 1 December 2027 at midnight "
+      "US Eastern time (05:00 UTC)";
+  const std::string day25 =
+      "the site refused: 2027 day 25 is not unlocked yet: it unlocks on 25 December 2027 at "
+      "midnight US Eastern time (05:00 UTC)";
+  const struct {
+    const char* name;
+    int64_t year, day;
+    Clock::time_point now;
+    std::string want;
+  } cases[] = {
+      {"new year's day: eleven months away", 2027, 1, At(2027, 1, 1, 12), day1 + hint + "2026"},
+      {"31 days and a second away", 2027, 1, At(2027, 10, 31, 4, 59, 59), day1 + hint + "2026"},
+      {"31 days away: this season", 2027, 1, At(2027, 10, 31, 5), day1},
+      {"the evening before", 2027, 1, At(2027, 12, 1, 4, 59, 59), day1},
+      {"day 25 on the first night", 2027, 25, At(2027, 12, 1, 5), day25},
+      {"the site's clock behind ours", 2027, 25, At(2027, 12, 25, 5, 0, 1), day25},
+      {"the last day December has", 2027, 31, At(2027, 12, 30),
+       "the site refused: 2027 day 31 is not unlocked yet: it unlocks on 31 December 2027 at "
+       "midnight US Eastern time (05:00 UTC)"},
+      // The past year offered is the latest whose first day is out in New York.
+      {"next year's, a second before this year's first unlock", 2028, 1,
+       At(2027, 12, 1, 4, 59, 59),
+       "the site refused: 2028 day 1 is not unlocked yet: it unlocks on 1 December 2028 at "
+       "midnight US Eastern time (05:00 UTC)" + hint + "2026"},
+      {"next year's, once this year's first is out", 2028, 1, At(2027, 12, 1, 5),
+       "the site refused: 2028 day 1 is not unlocked yet: it unlocks on 1 December 2028 at "
+       "midnight US Eastern time (05:00 UTC)" + hint + "2027"},
+      {"next year's, on new year's eve in New York", 2028, 1, At(2028, 1, 1, 4, 59, 59),
+       "the site refused: 2028 day 1 is not unlocked yet: it unlocks on 1 December 2028 at "
+       "midnight US Eastern time (05:00 UTC)" + hint + "2027"},
+      // No date of December to name: the rule alone.
+      {"day 0", 2027, 0, At(2027, 1, 1),
+       "the site refused: 2027 day 0 is not unlocked yet (puzzles unlock at midnight US Eastern time)"},
+      {"day 32", 2027, 32, At(2027, 1, 1),
+       "the site refused: 2027 day 32 is not unlocked yet (puzzles unlock at midnight US Eastern "
+       "time)"},
+      {"a negative day", 2027, -1, At(2027, 1, 1),
+       "the site refused: 2027 day -1 is not unlocked yet (puzzles unlock at midnight US Eastern "
+       "time)"},
+      {"year 0", 0, 1, At(2027, 1, 1),
+       "the site refused: 0 day 1 is not unlocked yet (puzzles unlock at midnight US Eastern time)"},
+      {"a five-digit year", 10000, 1, At(2027, 1, 1),
+       "the site refused: 10000 day 1 is not unlocked yet (puzzles unlock at midnight US Eastern "
+       "time)"},
+      {"a year beyond 32 bits", int64_t{1} << 40, 1, At(2027, 1, 1),
+       "the site refused: 1099511627776 day 1 is not unlocked yet (puzzles unlock at midnight US "
+       "Eastern time)"},
+      {"the last four-digit year", 9999, 1, At(2027, 1, 1),
+       "the site refused: 9999 day 1 is not unlocked yet: it unlocks on 1 December 9999 at midnight "
+       "US Eastern time (05:00 UTC)" + hint + "2026"},
+  };
+  for (const auto& c : cases) {
+    for (Download download : {kInput, kPage}) {
+      EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(download, locked, c.year, c.day, c.now)),
+                c.want)
+          << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 # man and (when installed) mandoc.
 set -uo pipefail
 
-if [[ ! -x ${YULEGRAB-} ]]; then
-    echo "YULEGRAB must name the built binary" >&2
+if [[ ! -x ${YULEGRAB-} || ! -f ${YULEGRAB_CLOCK_SHIM-} ]]; then
+    echo "YULEGRAB and YULEGRAB_CLOCK_SHIM must name the built binary and the clock's preload library" >&2
     exit 2
 fi
 page=$(dirname "$YULEGRAB")/share/man/man1/yulegrab.1
@@ -185,6 +185,7 @@ answer cdn 'error code: 1015'
 # ANSWER, and looks for its "Error:" line in DIAGNOSTICS.
 diagnostics_checked=0
 provoked=()
+run_with=()  # what the program runs under: a set clock
 provoke() {
     local setup=$1 answer=$2 ws status message label path=$work/bin:$PATH confdir=
     shift 2
@@ -198,7 +199,8 @@ provoke() {
         noelinks) path=$work/nothing ;;
         confdir) confdir=$ws/elinks ;;
     esac
-    message=$(cd "$ws" && ELINKS_CONFDIR=$confdir PATH=$path FAKE_ELINKS=$answer "$YULEGRAB" "$@" 2>&1 >/dev/null)
+    message=$(cd "$ws" && ELINKS_CONFDIR=$confdir PATH=$path FAKE_ELINKS=$answer \
+        "${run_with[@]}" "$YULEGRAB" "$@" 2>&1 >/dev/null)
     status=$?
     message=${message%%$'\n'*}
     diagnostics_checked=$((diagnostics_checked + 1))
@@ -230,7 +232,15 @@ provoke none "exit 1" getinput -y 2024 -d 5
 provoke none kill getproblem -y 2024 -d 5
 provoke none "$work/login" getinput -y 2024 -d 5
 provoke confdir "$work/login" getinput -y 2024 -d 5
+# A locked puzzle's refusal names its moment, and a past year when the moment is
+# a season away: each on a clock set by the preload library clock_shim.
+clock=(env TZ=UTC LD_PRELOAD="$YULEGRAB_CLOCK_SHIM")
+run_with=("${clock[@]}" YULEGRAB_FAKE_TIME=1797768000)  # 2026-12-20 12:00 UTC
 provoke none "$work/locked" getinput -y 2026 -d 21
+run_with=("${clock[@]}" YULEGRAB_FAKE_TIME=1798804800)  # 2027-01-01 12:00 UTC
+provoke none "$work/locked" getinput
+run_with=()
+provoke none "$work/locked" getinput -y 2027 -d 40
 provoke none "$work/missing" getproblem -y 24 -d 5
 provoke none "$work/gateway" getinput -y 2024 -d 5
 provoke none "$work/untitled" getinput -y 2024 -d 5

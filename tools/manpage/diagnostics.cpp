@@ -133,17 +133,21 @@ std::vector<Group> Groups() {
        "whole input: if an answer from a fresh input is refused, fetch the input again with "
        "-f and compare.",
        {
-           {"the site refused: not logged in (ELINKS_CONFDIR is not set: export "
-            "ELINKS_CONFDIR=~/.config/elinks, the directory of your ELinks cookies, then try "
-            "again, or log in there with elinks " + kSite + "/auth/login)",
+           {"the site refused: not logged in (ELINKS_CONFDIR is not set: set it to the directory "
+            "of your ELinks cookies, such as ~/.config/elinks, then try again; man yulegrab shows "
+            "how for each shell)",
             "ELinks sent no valid session cookie, and it read ~/.elinks, its default, rather "
             "than the directory that the set-up logs in to. Set the variable in this shell and "
-            "in your shell's profile (~/.profile; ~/.zprofile for zsh): export "
-            "ELINKS_CONFDIR=~/.config/elinks. Run the same command again. If that is still "
-            "refused, log in with ELinks, with the variable set, and check with a past day's "
-            "input. Do not log in without the "
-            "variable: ELinks would store the cookie in ~/.elinks, with its default settings "
-            "and certificate checks off.",
+            "in the file that every later session reads, then run the same command again. "
+            "In bash or sh: export ELINKS_CONFDIR=\"$HOME/.config/elinks\", and the same line "
+            "in ~/.profile. In zsh: the same, and the line in ~/.zprofile, which zsh reads in "
+            "place of ~/.profile. In fish: set -Ux ELINKS_CONFDIR ~/.config/elinks, once; fish "
+            "keeps a universal variable for every later session. In PowerShell: "
+            "$env:ELINKS_CONFDIR = \"$HOME/.config/elinks\", and the same line in $PROFILE. If that is still refused, "
+            "log in with ELinks, with the variable set (elinks " + kSite + "/auth/login), and "
+            "check with a past day's input. Do not log in without the variable: ELinks would "
+            "store the cookie in ~/.elinks, with its default settings and certificate checks "
+            "off.",
             "without ELINKS_CONFDIR"},
            {"the site refused: not logged in (log in with ELinks: elinks " + kSite +
                 "/auth/login)",
@@ -152,10 +156,23 @@ std::vector<Group> Groups() {
             "past day's input to check. yulegrab session printing a token proves nothing here: "
             "downloads send ELinks' cookie, not the token.",
             "with ELINKS_CONFDIR set"},
-           {"the site refused: 2026 day 21 is not unlocked yet (puzzles unlock at midnight US "
+           {"the site refused: 2026 day 21 is not unlocked yet: it unlocks on 21 December 2026 "
+            "at midnight US Eastern time (05:00 UTC)",
+            "The puzzle unlocks at that moment, 05:00 UTC being midnight in New York in "
+            "December. If your date is ahead of the site's, use the site's clock: "
+            "TZ=America/New_York yulegrab getinput (in PowerShell: $env:TZ = "
+            "'America/New_York'; yulegrab getinput). Do not retry in a loop.",
+            "within a month"},
+           {"the site refused: 2027 day 1 is not unlocked yet: it unlocks on 1 December 2027 at "
+            "midnight US Eastern time (05:00 UTC); for a past year's puzzle, give its year, such "
+            "as -y 2026",
+            "The year asked for, the current year by default, has no puzzles out yet: give the "
+            "year and day you mean, yulegrab getinput -y 2026 -d 1. The year offered is the "
+            "latest whose first puzzle is out.",
+            "more than a month ahead"},
+           {"the site refused: 2027 day 40 is not unlocked yet (puzzles unlock at midnight US "
             "Eastern time)",
-            "Wait until midnight US Eastern time. If your date is ahead of the site's, use the "
-            "site's clock: TZ=America/New_York yulegrab getinput. Do not retry in a loop."},
+            "The same, for a day that December does not have: check the day."},
            {"the site has no puzzle for 24 day 5",
             "No puzzle has that year or day. Years have four digits (-y 2024) and days run "
             "from 1 to 25."},

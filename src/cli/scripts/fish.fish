@@ -44,6 +44,13 @@ function __@IDENT@_request
             set words[1] $HOME/(string sub -s 3 -- $words[1])
     end
 
+    # A program that is gone (uninstalled while this shell ran) offers nothing: fish
+    # would report the unknown command on the screen at every Tab.
+    if not command -q $words[1]
+        set -g __@IDENT@_ordered
+        set -g __@IDENT@_offer
+        return 0
+    end
     set -l out ($words[1] @REQUEST@ $words[2..-1] 2>/dev/null)
     # No directive line: the program failed, so nothing it printed can be trusted.
     set -l directive 1
