@@ -54,9 +54,15 @@ void FakeElinks::SetPolite() const { WriteFile(control_ + "/polite", ""); }
 
 void FakeElinks::SetLinger() const { WriteFile(control_ + "/linger", ""); }
 
+void FakeElinks::SetFork() const { WriteFile(control_ + "/fork", ""); }
+
+void FakeElinks::SetUseTerminal() const { WriteFile(control_ + "/use-terminal", ""); }
+
 void FakeElinks::Reset() const {
   for (const char* name : {"out", "err-before", "err-after", "exit", "signal", "pace", "stubborn",
-                           "polite", "ended-by", "linger", "argv", "cwd", "stdin", "pid"}) {
+                           "polite", "ended-by", "linger", "argv", "cwd", "stdin", "pid", "fork",
+                           "grandchild", "leader", "use-terminal", "terminal", "pid.tmp",
+                           "grandchild.tmp"}) {
     unlink((control_ + "/" + name).c_str());
   }
 }
@@ -90,6 +96,19 @@ std::string FakeElinks::Cwd() const { return Ran() ? ReadFile(control_ + "/cwd")
 int FakeElinks::Pid() const {
   const std::string pid = Exists(control_ + "/pid") ? ReadFile(control_ + "/pid") : "";
   return !pid.empty() ? std::atoi(pid.c_str()) : -1;
+}
+
+int FakeElinks::Grandchild() const {
+  const std::string pid = Exists(control_ + "/grandchild") ? ReadFile(control_ + "/grandchild") : "";
+  return !pid.empty() ? std::atoi(pid.c_str()) : -1;
+}
+
+bool FakeElinks::LedItsOwnSession() const {
+  return Exists(control_ + "/leader") && ReadFile(control_ + "/leader") == "yes";
+}
+
+std::string FakeElinks::Terminal() const {
+  return Exists(control_ + "/terminal") ? ReadFile(control_ + "/terminal") : "";
 }
 
 bool FakeElinks::InputWasNull() const { return Ran() && ReadFile(control_ + "/stdin") == "null"; }

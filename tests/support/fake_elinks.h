@@ -42,6 +42,14 @@ class FakeElinks {
   // running, until a signal ends it (or a minute passes).
   void SetLinger() const;
 
+  // Forks, first of all, a process of its own that closes its standard
+  // streams, ignores SIGTERM, SIGINT and SIGHUP and waits to be killed (or
+  // for a minute), as ELinks' resolver would without its parent (Grandchild()).
+  void SetFork() const;
+  // Reads its standard input to the end, and the terminal when it has one,
+  // before it answers (Terminal()).
+  void SetUseTerminal() const;
+
   // Forgets the settings and the records of earlier runs.
   void Reset() const;
   // Lets any user run the fake and leave its records (for runs that drop root).
@@ -56,6 +64,13 @@ class FakeElinks {
   int Pid() const;
   // The signal that ended a polite run, or 0 when none did.
   int EndedBy() const;
+  // The process id of the process that the last run forked, or -1.
+  int Grandchild() const;
+  // Whether the last run led a session and process group of its own.
+  bool LedItsOwnSession() const;
+  // Whether the last run that used the terminal had one: "yes", "none" (no
+  // controlling terminal), "error", or "" when it did not record it.
+  std::string Terminal() const;
 
  private:
   TempDir dir_;
