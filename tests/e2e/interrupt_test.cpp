@@ -280,7 +280,7 @@ TEST_F(InterruptTest, ElinksIsAskedToEndBeforeItIsKilled) {
     kill(pid, signo);
     const int status = testsupport::WaitForExit(pid);
     EXPECT_TRUE(DiedOf(status, signo)) << DescribeWaitStatus(status) << "\n" << Log();
-    EXPECT_EQ(fake_.EndedBy(), SIGTERM);
+    EXPECT_EQ(fake_.SignalsHeard(), std::vector<int>{SIGTERM});
     ExpectNothingLeft("unused");
     EXPECT_EQ(ReadFile(input_), kOld);
   }
@@ -306,7 +306,7 @@ TEST_F(InterruptTest, WhatElinksForkedEndsWithIt) {
     // The forked process would hold out for a minute.
     EXPECT_LT(took.count(), 10000) << "ms from the signal to the end";
     EXPECT_TRUE(fake_.LedItsOwnSession());
-    EXPECT_EQ(fake_.EndedBy(), SIGTERM);
+    EXPECT_EQ(fake_.SignalsHeard(), std::vector<int>{SIGTERM});
     ExpectNothingLeft("unused");
     EXPECT_EQ(ReadFile(input_), kOld);
   }

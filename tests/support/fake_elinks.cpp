@@ -87,8 +87,11 @@ std::vector<std::string> FakeElinks::Argv() const {
   return argv;
 }
 
-int FakeElinks::EndedBy() const {
-  return Exists(control_ + "/ended-by") ? std::atoi(ReadFile(control_ + "/ended-by").c_str()) : 0;
+std::vector<int> FakeElinks::SignalsHeard() const {
+  const std::string heard = Exists(control_ + "/ended-by") ? ReadFile(control_ + "/ended-by") : "";
+  std::vector<int> out;
+  for (size_t i = 0; i + 1 < heard.size(); i += 2) out.push_back(std::atoi(heard.substr(i, 2).c_str()));
+  return out;
 }
 
 std::string FakeElinks::Cwd() const { return Ran() ? ReadFile(control_ + "/cwd") : ""; }

@@ -36,7 +36,8 @@ class FakeElinks {
   // waits without writing anything until it is killed (or a minute passes).
   void SetStubborn() const;
   // Waits like a stubborn one once it has recorded its run, but ends at the
-  // first SIGTERM, SIGINT or SIGHUP, recording which (EndedBy()).
+  // first SIGTERM, recording it and each SIGINT or SIGHUP it hears before
+  // (SignalsHeard()).
   void SetPolite() const;
   // Once it has written everything, closes its output and error and goes on
   // running, until a signal ends it (or a minute passes).
@@ -62,8 +63,8 @@ class FakeElinks {
   bool InputWasNull() const;
   // The process id of the last run, or -1 when it has not recorded one yet.
   int Pid() const;
-  // The signal that ended a polite run, or 0 when none did.
-  int EndedBy() const;
+  // The signals a polite run heard, in order: its last one ended it.
+  std::vector<int> SignalsHeard() const;
   // The process id of the process that the last run forked, or -1.
   int Grandchild() const;
   // Whether the last run led a session and process group of its own.
