@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -325,6 +326,30 @@ TEST_F(RealElinksTest, StoresWhatTheSiteSends) {
   EXPECT_EQ(session.out, kToken + "\n");
 }
 
+TEST_F(RealElinksTest, AnonymousModeStillReadsTheUsersConfiguration) {
+  // The user's elinks.conf still counts: a narrower dump width shapes the
+  // stored page as it shapes ELinks' own dump, run without anonymous mode.
+  const std::string conf = site_->t / "home/.config/elinks/elinks.conf";
+  const std::string saved = ReadFile(conf);
+  WriteFile(conf, saved + "set document.dump.width = 40\n");
+  Workspace w;
+  const RunResult r = Yulegrab(w, {"getproblem", "-y", "2024", "-d", "5"});
+  const RunResult dump = Elinks({"-eval", kVerify, "-dump", kSite + "/2024/day/5"});
+  WriteFile(conf, saved);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  ASSERT_EQ(dump.exit_code, 0) << dump.err;
+  const std::string page = ReadFile(w.dir / "2024/day05/problem");
+  EXPECT_EQ(page, dump.out);
+  size_t widest = 0;
+  for (size_t at = 0; at < page.size();) {
+    const size_t end = std::min(page.find('\n', at), page.size());
+    widest = std::max(widest, end - at);
+    at = end + 1;
+  }
+  EXPECT_LE(widest, 40u) << page;
+  EXPECT_NE(page.find("--- Day 5: Print Queue ---"), std::string::npos) << page;
+}
+
 TEST_F(RealElinksTest, SiteRefusalsAreErrorsAndStoreNothing) {
   const std::string kLogin =
       "the site refused: not logged in (log in with ELinks: elinks https://adventofcode.com/auth/login)";
@@ -410,11 +435,47 @@ TEST_F(RealElinksTest, FrontEndPagesAndBrokenTransfersAreErrorsAndStoreNothing) 
            " (try again in a few minutes)";
   };
   struct Case {
-    const char* fault;  // what the stand-in does (see its description)
+    std::string fault;  // what the stand-in does (see its description)
     const char* command;
     std::string message;  // ending in "*": the message's beginning
   };
+  const std::string chunked = "with chunked data that ELinks did not decode";
+  const auto local = [](const std::string& what) {
+    return "the site sent ELinks to a local file instead of the puzzle " + what +
+           " (ELinks refused to read it: nothing was stored)";
+  };
+  // ELinks' cookie file, session token and all, and a file of the system.
+  const std::string cookies = "redirect file://" + site_->t / "home/.config/elinks/cookies";
   const Case cases[] = {
+      {cookies, "getinput", local("input")},
+      {cookies, "getproblem", local("page")},
+      {"redirect file:///etc/passwd", "getinput", local("input")},
+      {"redirect file:///etc/passwd", "getproblem", local("page")},
+      // Chunk framing left in, as the sizes' text in a rendered page; gzip
+      // inside renders as bytes without the day's title.
+      {"coded-chunks identity", "getinput", input(chunked)},
+      {"coded-chunks identity", "getproblem", "the site answered " + chunked + " instead of the puzzle page" + busy},
+      {"coded-chunks gzip", "getinput", input(chunked)},
+      {"coded-chunks gzip", "getproblem", "the site answered \"*"},
+      // Compressed bodies that end in a line feed; deflate renders as bytes
+      // without the day's title.
+      {"zstd", "getinput", input("with compressed data")},
+      {"deflate", "getinput", input("with compressed data")},
+      {"deflate", "getproblem", "the site answered \"*"},
+      // A front end's HTML fragments, a proxy's and a rate limiter's texts, a
+      // status line with more.
+      {"text h1", "getinput", input("with an HTML page")},
+      {"text h1", "getproblem", page("502 Bad Gateway")},
+      {"text title-h1", "getinput", input("\"503 Service Unavailable\"")},
+      {"text title-h1", "getproblem", page("Service Unavailable")},
+      {"text envoy", "getinput",
+       input("\"upstream connect error or disconnect/reset before headers. reset reason: connect...\"")},
+      {"text envoy", "getproblem", page("upstream connect error or disconnect/reset before headers. reset reason:")},
+      {"text endpoint", "getinput",
+       input("\"502 Bad Gateway: Registered endpoint failed to handle the request.\"")},
+      {"text limiter", "getinput", input("\"Too many requests, please try again later.\"")},
+      {"text limiter", "getproblem", page("Too many requests, please try again later.")},
+      {"text escape", "getinput", input("\"503 Service Unavailable\\x1b[2J\"")},
       {"cut 60", "getinput", cut},
       {"cut 60", "getproblem", empty("page")},
       {"cut-fin 60", "getinput", cut},
