@@ -61,8 +61,7 @@ void FakeElinks::SetUseTerminal() const { WriteFile(control_ + "/use-terminal", 
 void FakeElinks::Reset() const {
   for (const char* name : {"out", "err-before", "err-after", "exit", "signal", "pace", "stubborn",
                            "polite", "ended-by", "linger", "argv", "cwd", "stdin", "pid", "fork",
-                           "grandchild", "leader", "use-terminal", "terminal", "pid.tmp",
-                           "grandchild.tmp"}) {
+                           "grandchild", "leader", "use-terminal", "terminal"}) {
     unlink((control_ + "/" + name).c_str());
   }
 }
