@@ -41,9 +41,9 @@ constexpr std::string_view kHtmlStarts[] = {"<!doctype html", "<html", "<head",
 // ">", "/" or white space ends: inputs that begin with "<" do so with other
 // names or none ("<x=-1, y=0, z=2>", "<{([{{}}").
 constexpr std::string_view kFragmentElements[] = {
-    "a",    "b",        "br", "center", "div",  "em",   "font",   "h1",    "h2",    "h3",
-    "h4",   "h5",       "h6", "hr",     "iframe", "img", "link",  "main",  "meta",  "noscript",
-    "p",    "pre",      "script", "span", "strong", "style", "table", "title"};
+    "a",    "b",    "br",       "center", "div",  "em",     "font",   "h1",    "h2",    "h3",
+    "h4",   "h5",   "h6",       "hr",     "iframe", "img",  "link",   "main",  "meta",  "noscript",
+    "p",    "pre",  "script",   "span",   "strong", "style", "table", "title"};
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // How an HTML document ends. ELinks that resumes a broken transfer with Range
 // appends the rest of whatever answers, an error page too, to the first piece.
@@ -54,10 +54,11 @@ constexpr std::string_view kHtmlEnd = "</html>";
 // the answer does not name: each of these can reach the output. bzip2's and
 // zlib's headers are checked in full below, since they begin with text.
 constexpr std::string_view kCompressedMagic[] = {
-    std::string_view("\x1f\x8b", 2),              // gzip
-    std::string_view("\x28\xb5\x2f\xfd", 4),      // zstd
-    std::string_view("\xfd" "7zXZ\0", 6),         // xz
-    std::string_view("\x5d\0\0", 3),              // lzma alone: the usual properties, a dictionary below 16 MiB
+    std::string_view("\x1f\x8b", 2),          // gzip
+    std::string_view("\x28\xb5\x2f\xfd", 4),  // zstd
+    std::string_view("\xfd" "7zXZ\0", 6),     // xz
+    // lzma alone: the usual properties, then a dictionary below 16 MiB
+    std::string_view("\x5d\0\0", 3),
 };
 // bzip2: "BZh", the block size '1' to '9', then a block's magic (pi) or the
 // end of the stream's (sqrt(pi)) for an empty one.
@@ -228,7 +229,8 @@ bool IsPlainAnswer(std::string_view whole) {
 
 bool IsHtmlDocument(std::string_view output) {
   if (output.starts_with(kByteOrderMark)) output.remove_prefix(kByteOrderMark.size());
-  const std::string start = platform::AsciiLower(platform::TrimLeftAsciiSpace(output).substr(0, 16));
+  const std::string start =
+      platform::AsciiLower(platform::TrimLeftAsciiSpace(output).substr(0, 16));
   for (const std::string_view html : kHtmlStarts) {
     if (start.starts_with(html)) return true;
   }
@@ -451,13 +453,15 @@ platform::Status CheckPage(std::string_view output, int64_t day) {
 
 }  // namespace
 
-platform::Status ElinksFailure(Download download, std::string_view errors, platform::Status failure) {
+platform::Status ElinksFailure(Download download, std::string_view errors,
+                               platform::Status failure) {
   for (std::string_view rest = errors; !rest.empty();) {
     const size_t end = rest.find('\n');
     if (TrimAsciiSpace(rest.substr(0, end)) == kElinksRefusedLocalFile) {
-      return platform::Error(std::string("the site sent ELinks to a local file instead of the puzzle ") +
-                             (download == Download::kInput ? "input" : "page") +
-                             " (ELinks refused to read it: nothing was stored)");
+      return platform::Error(
+          std::string("the site sent ELinks to a local file instead of the puzzle ") +
+          (download == Download::kInput ? "input" : "page") +
+          " (ELinks refused to read it: nothing was stored)");
     }
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }

@@ -41,6 +41,7 @@ inline constexpr std::string_view kElinksRefusedLocalFile =
 // The error for an ELinks run that failed, given the start of its standard
 // error: the local file's refusal in words of its own, any other failure as
 // it came.
-platform::Status ElinksFailure(Download download, std::string_view errors, platform::Status failure);
+platform::Status ElinksFailure(Download download, std::string_view errors,
+                               platform::Status failure);
 
 }  // namespace helpers
