@@ -313,13 +313,16 @@ TEST_F(InterruptTest, WhatElinksForkedEndsWithIt) {
 }
 
 TEST_F(InterruptTest, NothingOfElinksOutlivesAnEarlySignal) {
-  // Signals in the first 60 ms of a run, while ELinks starts, forks its own
-  // process and writes for about as long: before ELinks, amid its start, or
-  // while it writes, and now and then after the run. Whatever the moment,
-  // nothing of ELinks' group is left once yulegrab has ended.
+  // Signals early in a run, in turn: at any moment of its first 60 ms
+  // (before ELinks, amid its start, and now and then after the run); within
+  // 2 ms of ELinks' start, around the moment it forks a process of its own;
+  // and within 40 ms of that fork, while ELinks writes for 60 ms and more.
+  // Whatever the moment, nothing of ELinks' group is left once yulegrab has ended.
   const std::string fresh = Pattern(64 << 10);
   const int signals[] = {SIGINT, SIGTERM, SIGHUP};
-  std::uniform_int_distribution<long> moment(0, 60000);
+  std::uniform_int_distribution<long> first_60ms(0, 60000);
+  std::uniform_int_distribution<long> around_the_fork(0, 2000);
+  std::uniform_int_distribution<long> while_writing(0, 40000);
   int forked_then_signalled = 0;
   for (int round = 0; round < 300; ++round) {
     const int signo = signals[round % 3];
@@ -327,7 +330,27 @@ TEST_F(InterruptTest, NothingOfElinksOutlivesAnEarlySignal) {
     NewRound(fresh, 20, 3000);
     fake_.SetFork();
     const pid_t pid = Start();
-    std::this_thread::sleep_for(microseconds(moment(rng_)));
+    switch (round % 3) {
+      case 0:
+        std::this_thread::sleep_for(microseconds(first_60ms(rng_)));
+        break;
+      case 1:
+        // Until ELinks has started, or yulegrab has ended without it (left
+        // unreaped, for WaitForExit).
+        for (siginfo_t ended{}; fake_.Pid() <= 0;) {
+          if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+              ended.si_pid == pid) {
+            break;
+          }
+          std::this_thread::sleep_for(microseconds(100));
+        }
+        std::this_thread::sleep_for(microseconds(around_the_fork(rng_)));
+        break;
+      case 2:
+        WaitUntilElinksForked();
+        std::this_thread::sleep_for(microseconds(while_writing(rng_)));
+        break;
+    }
     const bool forked = fake_.Grandchild() > 0;
     kill(pid, signo);
     const int status = testsupport::WaitForExit(pid);
