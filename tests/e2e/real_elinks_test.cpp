@@ -2,7 +2,8 @@
 // for the puzzle site, inside private mount and network namespaces (root only).
 // The site's name leads, through a bind-mounted /etc/hosts, to one of three
 // servers: one whose certificate comes from a throw-away CA that a private copy
-// of /etc/ssl/certs trusts, one self-signed, one issued for another host name.
+// of /etc/ssl/certs trusts, one self-signed, one issued for another host name;
+// a fourth serves plain HTTP beside the first, where a redirect to http leads.
 // ELinks' own configuration turns certificate checks off, as 0.13.2 ships.
 #include <poll.h>
 #include <pty.h>
@@ -150,6 +151,7 @@ struct Site {
   std::vector<std::unique_ptr<Background>> servers;
 
   std::string Log(Kind k) const { return t / (std::string("log.") + kKindName[k]); }
+  std::string PlainLog() const { return t / "log.plain"; }
   // While this file names a status, the front end answers with it (see the stand-in).
   std::string FrontEnd() const { return t / "front-end"; }
   std::string Hosts(Kind k) const { return t / (std::string("hosts.") + kKindName[k]); }
@@ -192,6 +194,18 @@ struct Site {
                      "--log", Log(k), "--ready", t / ("ready." + name)};
       servers.push_back(std::make_unique<Background>(server, t / ("server." + name)));
     }
+    // Plain HTTP under the site's name, where a redirect to http leads.
+    RunOptions plain;
+    plain.program = "/usr/bin/python3";
+    plain.argv0 = "python3";
+    plain.args = {YULEGRAB_SOURCE_DIR "/tests/fixtures/aoc_https_server.py",
+                  "--cert", "-", "--key", "-", "--plain", "--port", "80",
+                  "--year", "2024", "--unlocked", "5", "--session", kToken,
+                  "--input", t / "input", "--page", t / "page.html",
+                  "--address", "127.0.0.1", "--log", PlainLog(), "--ready", t / "ready.plain"};
+    servers.push_back(std::make_unique<Background>(plain, t / "server.plain"));
+    for (int i = 0; i < 200 && !Exists(t / "ready.plain"); ++i) usleep(20 * 1000);
+    if (!Exists(t / "ready.plain")) return "the plain server did not start: " + ReadFile(t / "server.plain");
     for (Kind k : {kGood, kSelfSigned, kOtherHost}) {
       const std::string name = kKindName[k];
       for (int i = 0; i < 200 && !Exists(t / ("ready." + name)); ++i) {
@@ -560,6 +574,28 @@ TEST_F(RealElinksTest, FrontEndPagesAndBrokenTransfersAreErrorsAndStoreNothing) 
   const RunResult r = Yulegrab(w, {"getinput", "-y", "2024", "-d", "5"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(ReadFile(w.dir / "2024/day05/input"), kInput);
+}
+
+TEST_F(RealElinksTest, ARedirectToPlainHttpKeepsTheSecureCookie) {
+  // What ELinks hides: a redirect to plain http on the site's own name is
+  // followed without a word, and whatever answers there is what yulegrab
+  // sees. The cookie's secure flag, which the login stored (the README's
+  // cookie line sets it too), keeps the token off that request: the plain
+  // server, asked without the cookie, answers as the site does then.
+  const std::string cookies = ReadFile(site_->t / "home/.config/elinks/cookies");
+  const std::string line = cookies.substr(0, cookies.find('\n'));
+  ASSERT_EQ(line.substr(line.size() - 4), "\t1\t1") << "the stored cookie is not secure: " << line;
+  WriteFile(site_->PlainLog(), "");
+  WriteFile(site_->FrontEnd(), "redirect http://adventofcode.com/2024/day/5/input");
+  Workspace w;
+  const RunResult r = Yulegrab(w, {"getinput", "-y", "2024", "-d", "5"});
+  unlink(site_->FrontEnd().c_str());
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+            "Error: the site refused: not logged in (log in with ELinks: elinks "
+            "https://adventofcode.com/auth/login)");
+  EXPECT_EQ(ReadFile(site_->Log(kGood)), "connect\nGET /2024/day/5/input session=" + kToken + "\n");
+  EXPECT_EQ(ReadFile(site_->PlainLog()), "connect\nGET /2024/day/5/input -\n");
 }
 
 TEST_F(RealElinksTest, TheLoginCureLeadsANewcomerToTheInput) {
