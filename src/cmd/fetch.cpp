@@ -38,14 +38,17 @@ platform::Status FetchDay(const FetchKind& kind, const FetchOptions& options) {
 
   const std::string address =
       helpers::GetDayUrl(options.year, options.day) + std::string(kind.address_suffix);
-  std::string page;
+  std::string page, errors;
   // ELinks ships with certificate checks off; without them the session cookie
-  // goes to whoever answers for the host. The user's stored settings stay.
+  // goes to whoever answers for the host. Anonymous mode refuses local files,
+  // which a redirect would otherwise have it print as the material (its
+  // cookie file among them). The user's stored settings stay.
   if (platform::Status s = platform::RunCaptured(
-          "elinks", {"-eval", "set connection.ssl.cert_verify = 1",
+          "elinks", {"-anonymous", "1", "-eval", "set connection.ssl.cert_verify = 1",
                      std::string(kind.elinks_option), address},
-          {helpers::kSiteTimeLimit, helpers::kSiteTimedOut}, interrupt, &page); s.failed()) {
-    return s;
+          {helpers::kSiteTimeLimit, helpers::kSiteTimedOut}, interrupt, &page, &errors);
+      s.failed()) {
+    return helpers::ElinksFailure(kind.download, errors, std::move(s));
   }
   // A refusal or an error page stored as the material would also block the retry.
   if (platform::Status s = helpers::CheckSiteAnswer(kind.download, page, options.year,

@@ -37,13 +37,38 @@ constexpr KnownRefusal kSiteRefusals[] = {
 // order mark and white space, in any case. No puzzle input begins so.
 constexpr std::string_view kHtmlStarts[] = {"<!doctype html", "<html", "<head",
                                             "<body",          "<?xml", "<!--"};
+// The elements whose start tag begins a front end's HTML fragment
+// ("<h1>502 Bad Gateway</h1>", "<title>...</title><h1>..."), each a name that
+// ">", "/" or white space ends: inputs that begin with "<" do so with other
+// names or none ("<x=-1, y=0, z=2>", "<{([{{}}").
+constexpr std::string_view kFragmentElements[] = {
+    "a",    "b",    "br",       "center", "div",  "em",     "font",   "h1",    "h2",    "h3",
+    "h4",   "h5",   "h6",       "hr",     "iframe", "img",  "link",   "main",  "meta",  "noscript",
+    "p",    "pre",  "script",   "span",   "strong", "style", "table", "title"};
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // How an HTML document ends. ELinks that resumes a broken transfer with Range
 // appends the rest of whatever answers, an error page too, to the first piece.
 constexpr std::string_view kHtmlEnd = "</html>";
-// A gzip stream's magic number: a compressed body that ELinks 0.13 cannot
-// decode, printed as it came.
-constexpr std::string_view kGzipMagic = "\x1f\x8b";
+
+// The magic numbers of compressed data that ELinks prints as it came. Its
+// Debian build decodes bzip2 and lzma bodies only, and no body whose coding
+// the answer does not name: each of these can reach the output. bzip2's and
+// zlib's headers are checked in full below, since they begin with text.
+constexpr std::string_view kCompressedMagic[] = {
+    std::string_view("\x1f\x8b", 2),          // gzip
+    std::string_view("\x28\xb5\x2f\xfd", 4),  // zstd
+    std::string_view("\xfd" "7zXZ\0", 6),     // xz
+    // lzma alone: the usual properties, then a dictionary below 16 MiB
+    std::string_view("\x5d\0\0", 3),
+};
+// bzip2: "BZh", the block size '1' to '9', then a block's magic (pi) or the
+// end of the stream's (sqrt(pi)) for an empty one.
+constexpr std::string_view kBzip2Start = "BZh";
+constexpr std::string_view kBzip2Blocks[] = {std::string_view("\x31\x41\x59\x26\x53\x59", 6),
+                                             std::string_view("\x17\x72\x45\x38\x50\x90", 6)};
+// zlib, what "deflate" bodies are: its two header bytes, and after them the
+// stream, which text does not look like within this many bytes.
+constexpr size_t kZlibLook = 8;
 
 // A front end's plain answer: a status line ("503 Service Unavailable", a
 // status from 400 to 599, one blank, a reason of letters, blanks, hyphens and
@@ -61,6 +86,21 @@ constexpr std::string_view kErrorReasons[] = {
     "Internal Server Error", "Not Implemented", "Bad Gateway", "Service Unavailable",
     "Gateway Timeout", "HTTP Version Not Supported", "Network Authentication Required"};
 constexpr std::string_view kCdnErrorCode = "error code: ";
+// What proxies and rate limiters answer on one line of their own, with
+// single blanks; prefix: a detail follows.
+struct ProxyAnswer {
+  std::string_view text;
+  bool prefix;
+};
+constexpr ProxyAnswer kProxyAnswers[] = {
+    // Envoy, when the site's server cannot be reached; the reason follows.
+    {"upstream connect error or disconnect/reset before headers.", true},
+    // Envoy, without a server to send the request to, or without its answer in time.
+    {"no healthy upstream", false},
+    {"upstream request timeout", false},
+    // express-rate-limit's default message.
+    {"Too many requests, please try again later.", false},
+};
 
 // A page's <title> is looked for in its first kTitleWindow bytes. A title or
 // line quoted in a message is cut to kQuotedLength bytes.
@@ -84,13 +124,16 @@ constexpr bool AllCollapsed() {
   for (const std::string_view reason : kErrorReasons) {
     if (!IsCollapsed(reason)) return false;
   }
+  for (const ProxyAnswer& answer : kProxyAnswers) {
+    if (!IsCollapsed(answer.text)) return false;
+  }
   return true;
 }
 static_assert(AllCollapsed());
 
-// Whether output collapses to text, read in place: the first byte that
-// differs ends the walk.
-bool CollapsesTo(std::string_view output, std::string_view text) {
+// Whether output collapses to text (or, with prefix, to text and more after
+// a blank or the end), read in place: the first byte that differs ends the walk.
+bool CollapsesTo(std::string_view output, std::string_view text, bool prefix = false) {
   size_t i = 0;
   while (i < output.size() && IsAsciiSpace(output[i])) ++i;
   for (const char want : text) {
@@ -103,6 +146,7 @@ bool CollapsesTo(std::string_view output, std::string_view text) {
       ++i;
     }
   }
+  if (prefix) return i == output.size() || IsAsciiSpace(output[i]);
   while (i < output.size() && IsAsciiSpace(output[i])) ++i;
   return i == output.size();
 }
@@ -183,11 +227,31 @@ bool IsStatusLine(std::string_view line) {
   return letter;
 }
 
+// A status line with a standard reason, followed on the same line by ":" and
+// a detail, or by a control byte, as no text line holds one
+// ("503 Service Unavailable\x1b[2J"). NUL aside: a line of data may hold one,
+// and no front end sends it.
+bool IsStatusLineAndMore(std::string_view line) {
+  if (line.size() < 5 || !IsStatusLine(line.substr(0, 5))) return false;
+  for (const std::string_view reason : kErrorReasons) {
+    const std::string_view rest = line.substr(4);
+    if (!rest.starts_with(reason) || rest.size() == reason.size()) continue;
+    const unsigned char next = static_cast<unsigned char>(rest[reason.size()]);
+    if (next == ':' || (next > 0 && next < 0x20 && next != '\t') || next == 0x7f) return true;
+  }
+  return false;
+}
+
 // whole is the output without white space at either end.
 bool IsPlainAnswer(std::string_view whole) {
   if (IsStatusLine(whole)) return true;
   for (const std::string_view reason : kErrorReasons) {
     if (CollapsesTo(whole, reason)) return true;
+  }
+  const bool one_line = whole.find('\n') == std::string_view::npos;
+  if (one_line && IsStatusLineAndMore(whole)) return true;
+  for (const ProxyAnswer& answer : kProxyAnswers) {
+    if (one_line && CollapsesTo(whole, answer.text, answer.prefix)) return true;
   }
   // Trimmed, whole cannot end in the code's blank: a match has a digit.
   if (!whole.starts_with(kCdnErrorCode)) return false;
@@ -199,11 +263,98 @@ bool IsPlainAnswer(std::string_view whole) {
 
 bool IsHtmlDocument(std::string_view output) {
   if (output.starts_with(kByteOrderMark)) output.remove_prefix(kByteOrderMark.size());
-  const std::string_view start = platform::TrimLeftAsciiSpace(output);
+  const std::string start =
+      platform::AsciiLower(platform::TrimLeftAsciiSpace(output).substr(0, 16));
   for (const std::string_view html : kHtmlStarts) {
-    if (platform::AsciiLower(start.substr(0, html.size())) == html) return true;
+    if (start.starts_with(html)) return true;
+  }
+  if (!start.starts_with('<')) return false;
+  for (const std::string_view element : kFragmentElements) {
+    if (start.size() > element.size() + 1 && start.substr(1, element.size()) == element) {
+      const char after = start[element.size() + 1];
+      if (after == '>' || after == '/' || IsAsciiSpace(after)) return true;
+    }
   }
   return false;
+}
+
+constexpr bool IsTextByte(unsigned char c) {
+  return (c >= 0x20 && c < 0x7f) || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A zlib header (deflate, a window of at most 32 KiB, no preset dictionary,
+// its check bits right) that the stream after it, not text, follows.
+bool IsZlibStream(std::string_view output) {
+  if (output.size() < 3) return false;
+  const unsigned cmf = static_cast<unsigned char>(output[0]);
+  const unsigned flg = static_cast<unsigned char>(output[1]);
+  if ((cmf & 0x0f) != 8 || (cmf >> 4) > 7 || (flg & 0x20) != 0 || (cmf * 256 + flg) % 31 != 0) {
+    return false;
+  }
+  for (const char c : output.substr(2, kZlibLook)) {
+    if (!IsTextByte(static_cast<unsigned char>(c))) return true;
+  }
+  return false;
+}
+
+bool IsCompressed(std::string_view output) {
+  for (const std::string_view magic : kCompressedMagic) {
+    if (output.starts_with(magic)) return true;
+  }
+  if (output.starts_with(kBzip2Start) && output.size() > kBzip2Start.size() &&
+      output[3] >= '1' && output[3] <= '9') {
+    for (const std::string_view block : kBzip2Blocks) {
+      if (output.substr(4).starts_with(block)) return true;
+    }
+  }
+  return IsZlibStream(output);
+}
+
+int HexValue(char c) {
+  if (platform::IsAsciiDigit(c)) return c - '0';
+  const char lower = platform::ToAsciiLower(c);
+  return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+// Whether output is, from its first byte to its last, a chunked body: each
+// chunk a size in hexadecimal (and extensions) and CR LF, its bytes and CR
+// LF; a last chunk of size 0, trailer lines, and an empty line.
+bool IsChunkedBody(std::string_view output) {
+  size_t i = 0;
+  for (;;) {
+    size_t size = 0;
+    const size_t start = i;
+    for (; i < output.size() && HexValue(output[i]) >= 0; ++i) {
+      if (i - start == 8) return false;  // 4 GiB and more: no chunk of a real answer
+      size = size * 16 + static_cast<size_t>(HexValue(output[i]));
+    }
+    if (i == start) return false;
+    if (i < output.size() && output[i] == ';') i = std::min(output.find("\r\n", i), output.size());
+    if (output.substr(i, 2) != "\r\n") return false;
+    i += 2;
+    if (size == 0) break;
+    if (output.size() - i < size + 2 || output.substr(i + size, 2) != "\r\n") return false;
+    i += size + 2;
+  }
+  for (;;) {
+    const size_t end = output.find("\r\n", i);
+    if (end == std::string_view::npos) return false;
+    if (end == i) return end + 2 == output.size();
+    i = end + 2;
+  }
+}
+
+// Whether a rendered page begins with chunk sizes: its first line of text
+// holds hexadecimal numbers only, as ELinks renders the sizes that come
+// before and between the first tags.
+bool BeginsWithChunkSizes(std::string_view page) {
+  const std::string_view text = platform::TrimLeftAsciiSpace(page);
+  const std::string_view line = TrimAsciiSpace(text.substr(0, text.find('\n')));
+  if (line.empty()) return false;
+  for (const char c : line) {
+    if (HexValue(c) < 0 && !IsAsciiBlank(c)) return false;
+  }
+  return true;
 }
 
 // text cut to kQuotedLength bytes, not inside a character, and quoted.
@@ -249,20 +400,60 @@ platform::Error Answered(std::string_view what, Download download) {
                          " (it may be busy or down: try again in a few minutes)");
 }
 
-platform::Status CheckInput(std::string_view output) {
-  if (IsHtmlDocument(output)) {
-    const std::string title = Title(output);
-    return Answered(title.empty() ? "with an HTML page" : QuoteShort(title), Download::kInput);
-  }
-  if (output.starts_with(kGzipMagic)) {
-    return Answered("with compressed data", Download::kInput);
-  }
+// What an output that is not a puzzle input can be, with what the message
+// calls it; "" for an output of another shape.
+using Shape = std::string (*)(std::string_view output);
+
+std::string HtmlPage(std::string_view output) {
+  if (!IsHtmlDocument(output)) return "";
+  const std::string title = Title(output);
+  return title.empty() ? "with an HTML page" : QuoteShort(title);
+}
+
+std::string CompressedData(std::string_view output) {
+  return IsCompressed(output) ? "with compressed data" : "";
+}
+
+std::string ChunkedData(std::string_view output) {
+  return IsChunkedBody(output) ? "with chunked data that ELinks did not decode" : "";
+}
+
+std::string PartOfHtmlPage(std::string_view output) {
   const std::string_view whole = TrimAsciiSpace(output);
-  if (whole.size() >= kHtmlEnd.size() &&
-      platform::AsciiLower(whole.substr(whole.size() - kHtmlEnd.size())) == kHtmlEnd) {
-    return Answered("with part of an HTML page", Download::kInput);
+  return whole.size() >= kHtmlEnd.size() &&
+                 platform::AsciiLower(whole.substr(whole.size() - kHtmlEnd.size())) == kHtmlEnd
+             ? "with part of an HTML page"
+             : "";
+}
+
+std::string PlainAnswer(std::string_view output) {
+  const std::string_view whole = TrimAsciiSpace(output);
+  return IsPlainAnswer(whole) ? QuoteShort(std::string(whole)) : "";
+}
+
+// The answers that ELinks prints with a success status in place of the
+// input, tried in this order.
+constexpr Shape kNotAnInput[] = {
+    // An outage, rate-limit or login page of the site's front end: a whole
+    // HTML document, or a fragment that begins with one of its elements.
+    HtmlPage,
+    // A compressed body that ELinks could not decode (see kCompressedMagic).
+    CompressedData,
+    // A body sent with "Transfer-Encoding: gzip, chunked" or "identity,
+    // chunked": ELinks leaves the chunk framing in.
+    ChunkedData,
+    // A broken transfer that ELinks resumed, and an error page answered.
+    PartOfHtmlPage,
+    // A front end's, proxy's or rate limiter's plain answer.
+    PlainAnswer,
+};
+
+platform::Status CheckInput(std::string_view output) {
+  for (const Shape shape : kNotAnInput) {
+    if (const std::string what = shape(output); !what.empty()) {
+      return Answered(what, Download::kInput);
+    }
   }
-  if (IsPlainAnswer(whole)) return Answered(QuoteShort(std::string(whole)), Download::kInput);
   // Every puzzle input ends with a line break; ELinks prints a transfer that
   // broke off as it came, with a success status.
   if (output.back() != '\n') {
@@ -277,6 +468,11 @@ platform::Status CheckInput(std::string_view output) {
 // on a line of its own, "--- Day 5: Print Queue ---"; front-end pages, a login
 // page and a page cut before its title do not.
 platform::Status CheckPage(std::string_view output, int64_t day) {
+  // A page sent with its chunk framing left in renders with the chunks'
+  // sizes among its words, the day's title too, now and then.
+  if (BeginsWithChunkSizes(output)) {
+    return Answered("with chunked data that ELinks did not decode", Download::kPage);
+  }
   const std::string title = "--- Day " + std::to_string(day) + ":";
   std::string_view first;
   for (std::string_view rest = output; !rest.empty();) {
@@ -290,6 +486,21 @@ platform::Status CheckPage(std::string_view output, int64_t day) {
 }
 
 }  // namespace
+
+platform::Status ElinksFailure(Download download, std::string_view errors,
+                               platform::Status failure) {
+  for (std::string_view rest = errors; !rest.empty();) {
+    const size_t end = rest.find('\n');
+    if (TrimAsciiSpace(rest.substr(0, end)) == kElinksRefusedLocalFile) {
+      return platform::Error(
+          std::string("the site sent ELinks to a local file instead of the puzzle ") +
+          (download == Download::kInput ? "input" : "page") +
+          " (ELinks refused to read it: nothing was stored)");
+    }
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  }
+  return failure;
+}
 
 platform::Status CheckSiteAnswer(Download download, std::string_view output, int64_t year,
                                  int64_t day, std::chrono::system_clock::time_point now) {

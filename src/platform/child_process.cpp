@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,37 +74,51 @@ int PollTimeout(Clock::time_point deadline) {
   return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
 }
 
-// Child owns a started child process until it has been reaped; if it is
-// dropped early (a failure while reading), it kills and reaps the child so
-// that no zombie is left behind.
+// Makes this process the reaper of its descendants' orphans while it lives,
+// so that what the child forks and leaves behind comes to us, to be reaped
+// with the child's group; the earlier setting comes back at its end.
+class OrphansComeHere {
+ public:
+  OrphansComeHere() {
+    int earlier = 0;
+    set_ = ::prctl(PR_GET_CHILD_SUBREAPER, &earlier) == 0 && earlier == 0 &&
+           ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+  }
+  ~OrphansComeHere() {
+    if (set_) ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  }
+  OrphansComeHere(const OrphansComeHere&) = delete;
+  OrphansComeHere& operator=(const OrphansComeHere&) = delete;
+
+ private:
+  bool set_ = false;
+};
+
+// Child owns a started child process, the leader of a session and process
+// group of its own, until the child and every process of its group have been
+// reaped. Whatever ends the child, the group is killed before the child is
+// reaped: while its leader is unreaped the group's id cannot be reused.
 class Child {
  public:
   Child(pid_t pid, const std::string& path) : pid_(pid), path_(path) {}
   ~Child() {
-    if (pid_ <= 0) return;
-    const int saved = errno;
-    ::kill(pid_, SIGKILL);
-    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    errno = saved;
+    if (pid_ > 0) End(nullptr);
   }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
-  // Waits until the child has ended and been reaped (kDone, *status set), the
-  // deadline has passed (kTimedOut), or a signal has been caught: the first
-  // one, or while stopping a second one (kInterrupted). Fails when waitpid
-  // fails for good. SIGCHLD and the signals wake the poll.
+  // Waits until the child has ended (kDone; it is left unreaped for End),
+  // the deadline has passed (kTimedOut), or a signal has been caught: the
+  // first one, or while stopping a second one (kInterrupted). Fails when the
+  // wait fails for good. SIGCHLD and the signals wake the poll.
   Status WaitUntil(Clock::time_point deadline, const InterruptScope& interrupt, bool stopping,
-                   int* status, Ended* ended) {
+                   Ended* ended) {
     pollfd wake{interrupt.wake_fd(), POLLIN, 0};
     for (*ended = Ended::kDone;;) {
-      const pid_t reaped = ::waitpid(pid_, status, WNOHANG);
-      if (reaped == pid_ || (reaped < 0 && errno != EINTR)) {
-        pid_ = -1;
-        if (reaped < 0) return Error(SystemErrorMessage("wait", path_, errno));
-        return {};
-      }
+      siginfo_t info{};
+      const int rc = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
+      if (rc == 0 && info.si_pid == pid_) return {};
+      if (rc < 0 && errno != EINTR) return Error(SystemErrorMessage("wait", path_, errno));
       if (stopping ? interrupt.repeated() : interrupt.caught() != 0) {
         return EndedBy(Ended::kInterrupted, ended);
       }
@@ -115,14 +130,26 @@ class Child {
     }
   }
 
-  // Asks the child to end (SIGTERM). One that has not ended after kGrace, or
-  // by the time a second signal reaches us, is killed; either way it is reaped.
+  // Asks the child's group to end (SIGTERM). Whatever has not ended after
+  // kGrace, or by the time a second signal reaches us, is killed by End.
   void Stop(const InterruptScope& interrupt) {
-    ::kill(pid_, SIGTERM);
-    int status;
+    ::kill(-pid_, SIGTERM);
     Ended ended;
-    // Whatever ends the wait, the destructor kills what is left.
-    (void)WaitUntil(Clock::now() + kGrace, interrupt, true, &status, &ended);
+    (void)WaitUntil(Clock::now() + kGrace, interrupt, true, &ended);
+  }
+
+  // Kills what is left of the group, reaps the child (its wait status in
+  // *status, when given) and then each process of its group that was passed
+  // on to us, until none is left.
+  void End(int* status) {
+    const int saved = errno;
+    ::kill(-pid_, SIGKILL);
+    while (::waitpid(pid_, status, 0) < 0 && errno == EINTR) {
+    }
+    while (::waitpid(-pid_, nullptr, 0) > 0 || errno == EINTR) {
+    }
+    pid_ = -1;
+    errno = saved;
   }
 
  private:
@@ -153,7 +180,13 @@ class SpawnSetup {
     sigset_t none;
     sigemptyset(&none);
     if (int rc = ::posix_spawnattr_setsigmask(&attr_, &none)) return rc;
-    if (int rc = ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK)) return rc;
+    // A session of its own: a group that can be signalled whole, and no
+    // controlling terminal, so that the terminal's Ctrl-C and hangup reach
+    // us alone and nothing of the child is ever stopped by reading or
+    // setting the terminal from the background.
+    if (int rc = ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID)) {
+      return rc;
+    }
     // dup2 clears close-on-exec on the copies; every other descriptor of ours
     // is close-on-exec and so stays out of the child.
     if (int rc = ::posix_spawn_file_actions_adddup2(&actions_, in, STDIN_FILENO)) return rc;
@@ -171,11 +204,15 @@ class SpawnSetup {
   bool actions_ok_ = false;
 };
 
+// How much of the child's standard error is kept: enough for its messages.
+constexpr size_t kErrorsKept = 4096;
+
 // Reads both streams of the program at path until each reaches its end
 // (kDone), a signal is caught or the deadline passes; standard output goes to
-// *kept. Fails when a read or poll fails.
+// *kept, the first kErrorsKept bytes of standard error to *errors. Fails when
+// a read or poll fails.
 Status Drain(UniqueFd& out, UniqueFd& err, const std::string& path, const InterruptScope& interrupt,
-             Clock::time_point deadline, std::string* kept, Ended* ended) {
+             Clock::time_point deadline, std::string* kept, std::string* errors, Ended* ended) {
   char buffer[64 * 1024];
   pollfd fds[3] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}, {interrupt.wake_fd(), POLLIN, 0}};
   int open_streams = 2;
@@ -203,6 +240,8 @@ Status Drain(UniqueFd& out, UniqueFd& err, const std::string& path, const Interr
         --open_streams;
       } else if (i == 0) {
         kept->append(buffer, static_cast<size_t>(n));
+      } else if (errors->size() < kErrorsKept) {
+        errors->append(buffer, std::min(static_cast<size_t>(n), kErrorsKept - errors->size()));
       }
     }
   }
@@ -227,7 +266,8 @@ std::string DescribeTermination(int wait_status) {
 }  // namespace
 
 Status CaptureOutput(const std::string& path, std::vector<std::string> argv,
-                     const TimeLimit& limit, const InterruptScope& interrupt, std::string* output) {
+                     const TimeLimit& limit, const InterruptScope& interrupt, std::string* output,
+                     std::string* errors) {
   const Clock::time_point deadline = Clock::now() + limit.after;
   UniqueFd null_in = AboveStdio(UniqueFd(::open("/dev/null", O_RDONLY | O_CLOEXEC)));
   if (!null_in.valid()) return Error(SystemErrorMessage("open", "/dev/null", errno));
@@ -245,6 +285,8 @@ Status CaptureOutput(const std::string& path, std::vector<std::string> argv,
   for (std::string& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
 
+  // Declared before the child, so that it lasts until its group is reaped.
+  const OrphansComeHere orphans;
   pid_t pid = -1;
   {
     // Nothing is started once the run is being interrupted; a signal that
@@ -262,14 +304,14 @@ Status CaptureOutput(const std::string& path, std::vector<std::string> argv,
   out.write_end.Reset();
   err.write_end.Reset();
 
-  std::string kept;
-  int status = 0;
+  std::string kept, kept_errors;
   Ended ended = Ended::kDone;
-  Status waited = Drain(out.read_end, err.read_end, path, interrupt, deadline, &kept, &ended);
+  Status waited =
+      Drain(out.read_end, err.read_end, path, interrupt, deadline, &kept, &kept_errors, &ended);
   // Its output has ended; the child itself may not have, and is waited for
   // under the same bounds.
   if (waited.ok() && ended == Ended::kDone) {
-    waited = child.WaitUntil(deadline, interrupt, false, &status, &ended);
+    waited = child.WaitUntil(deadline, interrupt, false, &ended);
   }
   if (ended != Ended::kDone) {
     // Our ends close first: a child that flushes on SIGTERM must not block.
@@ -280,18 +322,22 @@ Status CaptureOutput(const std::string& path, std::vector<std::string> argv,
     return InterruptedError();
   }
   if (waited.failed()) return waited;
+  int status = 0;
+  child.End(&status);
+  if (errors != nullptr) *errors = std::move(kept_errors);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Error(DescribeTermination(status));
   *output = std::move(kept);
   return {};
 }
 
 Status RunCaptured(std::string_view name, const std::vector<std::string>& args,
-                   const TimeLimit& limit, const InterruptScope& interrupt, std::string* output) {
+                   const TimeLimit& limit, const InterruptScope& interrupt, std::string* output,
+                   std::string* errors) {
   std::string path;
   if (Status s = LookPath(name, &path); s.failed()) return s;
   std::vector<std::string> argv{std::string(name)};
   argv.insert(argv.end(), args.begin(), args.end());
-  return CaptureOutput(path, std::move(argv), limit, interrupt, output);
+  return CaptureOutput(path, std::move(argv), limit, interrupt, output, errors);
 }
 
 }  // namespace platform

@@ -602,8 +602,9 @@ TEST(LongCommandLineTest, TenThousandWords) {
   r = testsupport::Yulegrab(words({"getinput"}, 10000, {"-fd", "1"}, {"-y", "2024", "--day=9"}), t.path(),
                             {"PATH=" + fake.bin() + ":/usr/bin:/bin", fake.EnvEntry()});
   EXPECT_EQ(r.exit_code, 0) << r.err.substr(0, 200);
-  EXPECT_EQ(fake.Argv(), (std::vector<std::string>{"elinks", "-eval", "set connection.ssl.cert_verify = 1",
-                                                  "-source", "https://adventofcode.com/2024/day/9/input"}));
+  EXPECT_EQ(fake.Argv(), (std::vector<std::string>{"elinks", "-anonymous", "1", "-eval",
+                                                  "set connection.ssl.cert_verify = 1", "-source",
+                                                  "https://adventofcode.com/2024/day/9/input"}));
   EXPECT_EQ(ReadFile(t / "2024/day09/input"), "page\n");
 }
 

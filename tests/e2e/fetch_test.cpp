@@ -112,19 +112,19 @@ TEST_F(FetchTest, StoresWhatElinksPrintsForEachKindAndDay) {
   // Each day's material holds every byte value.
   const Case cases[] = {
       {{"getinput", "-y", "2024", "-d", "5"},
-       {"elinks", kEval, kVerify, "-source", "https://adventofcode.com/2024/day/5/input"},
+       {"elinks", "-anonymous", "1", kEval, kVerify, "-source", "https://adventofcode.com/2024/day/5/input"},
        "2024/day05/input"},
       {{"getproblem", "--year", "2024", "--day", "5"},
-       {"elinks", kEval, kVerify, "-dump", "https://adventofcode.com/2024/day/5"},
+       {"elinks", "-anonymous", "1", kEval, kVerify, "-dump", "https://adventofcode.com/2024/day/5"},
        "2024/day05/problem"},
       {{"getinput", "-y", "2024", "-d", "0"},
-       {"elinks", kEval, kVerify, "-source", "https://adventofcode.com/2024/day/0/input"},
+       {"elinks", "-anonymous", "1", kEval, kVerify, "-source", "https://adventofcode.com/2024/day/0/input"},
        "2024/day00/input"},
       {{"getproblem", "-y", "2024", "-d", "-5"},
-       {"elinks", kEval, kVerify, "-dump", "https://adventofcode.com/2024/day/-5"},
+       {"elinks", "-anonymous", "1", kEval, kVerify, "-dump", "https://adventofcode.com/2024/day/-5"},
        "2024/day-5/problem"},
       {{"getinput", "-y", "1", "-d", "123", "extra", "words"},
-       {"elinks", kEval, kVerify, "-source", "https://adventofcode.com/1/day/123/input"},
+       {"elinks", "-anonymous", "1", kEval, kVerify, "-source", "https://adventofcode.com/1/day/123/input"},
        "1/day123/input"},
   };
   for (const Case& c : cases) {
@@ -281,6 +281,14 @@ TEST_F(FetchTest, NearMissesAreStoredByteForByte) {
       {"getinput", "Bad Gateway 1 2\n"},
       {"getinput", "error code: 1015 and more\n"},
       {"getinput", "503 Service Unavailable\n1 2 3\n"},
+      {"getinput", "x^2 + y^2 = 25\n"},
+      {"getinput", "BZh9 BZ\n"},
+      {"getinput", "1a\r\n2b\r\nff\r\n0\r\n\r\n"},
+      {"getinput", "3 4\n0\n"},
+      {"getinput", "<{([{{}}[<[[[<>{}]]]>[]]\n"},
+      {"getinput", "position=< 9,  1> velocity=< 0,  2>\n"},
+      {"getinput", "Too many requests, please try again later.\n1 2\n"},
+      {"getinput", "502 Bad Gateway: 1 2\n3 4\n"},
       {"getproblem", "   --- Day 5: Print Queue ---\n\n   The printer says\n   503 Service Unavailable\n"},
       {"getproblem", "\n\t\r\n500 points\n\n   --- Day 5: Print Queue ---\n   502 Bad Gateway\n"},
       {"getproblem", "2024 puzzles\n\n   --- Day 5: Print Queue ---"},
@@ -330,6 +338,16 @@ TEST_F(FetchTest, FrontEndPagesAreErrorsAndLeaveTheFileAlone) {
        "the site answered \"500 points\" instead of the puzzle page" + busy},
       {"getproblem", " \n",
        "the site sent an empty answer instead of the puzzle page (try again in a few minutes)"},
+      {"getinput", std::string("\x28\xb5\x2f\xfd\x20\x02\x11\0\0x\n", 11),
+       "the site answered with compressed data instead of the puzzle input" + busy},
+      {"getinput", "6\r\n1 2 3\n\r\n0\r\n\r\n",
+       "the site answered with chunked data that ELinks did not decode instead of the puzzle input" + busy},
+      {"getinput", "<h1>502 Bad Gateway</h1>\n",
+       "the site answered with an HTML page instead of the puzzle input" + busy},
+      {"getinput", "Too many requests, please try again later.\n",
+       "the site answered \"Too many requests, please try again later.\" instead of the puzzle input" + busy},
+      {"getproblem", "   1f4 400\n\n--- Day 5: Print Queue ---\n 0\n",
+       "the site answered with chunked data that ELinks did not decode instead of the puzzle page" + busy},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command + (" " + c.output));
@@ -345,6 +363,39 @@ TEST_F(FetchTest, FrontEndPagesAreErrorsAndLeaveTheFileAlone) {
     const std::vector<std::string> before = Tree(root_);
     ExpectFailure(Run({c.command, "-f", "-y", "2024", "-d", "5"}), c.message);
     EXPECT_EQ(Tree(root_), before);
+  }
+}
+
+TEST_F(FetchTest, ALocalFileThatElinksRefusedIsNamed) {
+  // ELinks' line among its others, for both commands; the same status with
+  // other words, or the words inside another line, is ELinks' failure as it came.
+  const std::string refused = "ELinks: Local file access is not allowed in anonymous mode";
+  const struct {
+    const char* command;
+    std::string errors;
+    std::string message;
+  } cases[] = {
+      {"getinput", refused + "\n",
+       "the site sent ELinks to a local file instead of the puzzle input (ELinks refused to read "
+       "it: nothing was stored)"},
+      {"getproblem", "ELinks: something first\n" + refused + "\r\n",
+       "the site sent ELinks to a local file instead of the puzzle page (ELinks refused to read "
+       "it: nothing was stored)"},
+      {"getinput", "ELinks: SSL error\n", "exit status 1"},
+      {"getinput", "Note: " + refused + "\n", "exit status 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command + (" " + c.errors));
+    fake_.Reset();
+    fake_.SetOutput("");
+    fake_.SetErrors("", c.errors);
+    fake_.SetExit(1);
+    const std::string dir = Day("2024/day05");
+    const std::string name = std::string(c.command) == "getinput" ? "input" : "problem";
+    MakeDirs(dir);
+    WriteFile(dir + "/" + name, "the real " + name);
+    ExpectFailure(Run({c.command, "-f", "-y", "2024", "-d", "5"}), c.message);
+    EXPECT_EQ(ReadFile(dir + "/" + name), "the real " + name);
   }
 }
 

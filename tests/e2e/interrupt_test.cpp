@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -106,9 +107,28 @@ class InterruptTest : public ::testing::Test {
     const bool left = elinks > 0 && kill(elinks, 0) == 0;
     EXPECT_FALSE(left) << "ELinks outlived yulegrab (" << elinks << ")";
     if (left) kill(elinks, SIGKILL);
+    // What ELinks forked: gone too, with every other process of its group
+    // (a zombie counts: yulegrab reaps them as well).
+    const pid_t grandchild = fake_.Grandchild();
+    const bool forked_left = grandchild > 0 && kill(grandchild, 0) == 0;
+    EXPECT_FALSE(forked_left) << "a process that ELinks forked outlived yulegrab (" << grandchild << ")";
+    if (forked_left) kill(grandchild, SIGKILL);
+    if (elinks > 0 && fake_.LedItsOwnSession()) {
+      errno = 0;
+      EXPECT_TRUE(kill(-elinks, 0) == -1 && errno == ESRCH)
+          << "a process of ELinks' group outlived yulegrab";
+    }
     int status = 0;
     while (waitpid(-1, &status, 0) > 0) {
     }
+  }
+
+  void WaitUntilElinksForked() const {
+    const auto give_up = steady_clock::now() + std::chrono::seconds(30);
+    while (fake_.Grandchild() <= 0 && steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_GT(fake_.Grandchild(), 0);
   }
 
   void WaitUntilElinksRuns() const {
@@ -260,10 +280,90 @@ TEST_F(InterruptTest, ElinksIsAskedToEndBeforeItIsKilled) {
     kill(pid, signo);
     const int status = testsupport::WaitForExit(pid);
     EXPECT_TRUE(DiedOf(status, signo)) << DescribeWaitStatus(status) << "\n" << Log();
-    EXPECT_EQ(fake_.EndedBy(), SIGTERM);
+    EXPECT_EQ(fake_.SignalsHeard(), std::vector<int>{SIGTERM});
     ExpectNothingLeft("unused");
     EXPECT_EQ(ReadFile(input_), kOld);
   }
+}
+
+TEST_F(InterruptTest, WhatElinksForkedEndsWithIt) {
+  // ELinks ends when asked; a process of its own, like its resolver, ignores
+  // every polite signal. Both are gone, and reaped, once yulegrab has died of
+  // the signal, without waiting out the grace period.
+  for (const int signo : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE("signal " + std::to_string(signo));
+    NewRound("unused");
+    fake_.SetPolite();
+    fake_.SetFork();
+    const pid_t pid = Start();
+    WaitUntilElinksRuns();
+    WaitUntilElinksForked();
+    const auto signalled = steady_clock::now();
+    kill(pid, signo);
+    const int status = testsupport::WaitForExit(pid);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - signalled);
+    EXPECT_TRUE(DiedOf(status, signo)) << DescribeWaitStatus(status) << "\n" << Log();
+    // The forked process would hold out for a minute.
+    EXPECT_LT(took.count(), 10000) << "ms from the signal to the end";
+    EXPECT_TRUE(fake_.LedItsOwnSession());
+    EXPECT_EQ(fake_.SignalsHeard(), std::vector<int>{SIGTERM});
+    ExpectNothingLeft("unused");
+    EXPECT_EQ(ReadFile(input_), kOld);
+  }
+}
+
+TEST_F(InterruptTest, NothingOfElinksOutlivesAnEarlySignal) {
+  // Signals early in a run, in turn: at any moment of its first 60 ms
+  // (before ELinks, amid its start, and now and then after the run); within
+  // 2 ms of ELinks' start, around the moment it forks a process of its own;
+  // and within 40 ms of that fork, while ELinks writes for 60 ms and more.
+  // Whatever the moment, nothing of ELinks' group is left once yulegrab has ended.
+  const std::string fresh = Pattern(64 << 10);
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  std::uniform_int_distribution<long> first_60ms(0, 60000);
+  std::uniform_int_distribution<long> around_the_fork(0, 2000);
+  std::uniform_int_distribution<long> while_writing(0, 40000);
+  int forked_then_signalled = 0;
+  for (int round = 0; round < 300; ++round) {
+    const int signo = signals[round % 3];
+    SCOPED_TRACE("round " + std::to_string(round) + ", signal " + std::to_string(signo));
+    NewRound(fresh, 20, 3000);
+    fake_.SetFork();
+    const pid_t pid = Start();
+    switch (round % 3) {
+      case 0:
+        std::this_thread::sleep_for(microseconds(first_60ms(rng_)));
+        break;
+      case 1:
+        // Until ELinks has started, or yulegrab has ended without it (left
+        // unreaped, for WaitForExit).
+        for (siginfo_t ended{}; fake_.Pid() <= 0;) {
+          if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+              ended.si_pid == pid) {
+            break;
+          }
+          std::this_thread::sleep_for(microseconds(100));
+        }
+        std::this_thread::sleep_for(microseconds(around_the_fork(rng_)));
+        break;
+      case 2:
+        WaitUntilElinksForked();
+        std::this_thread::sleep_for(microseconds(while_writing(rng_)));
+        break;
+    }
+    const bool forked = fake_.Grandchild() > 0;
+    kill(pid, signo);
+    const int status = testsupport::WaitForExit(pid);
+    if (DiedOf(status, signo)) {
+      forked_then_signalled += forked ? 1 : 0;
+    } else {
+      EXPECT_TRUE(Succeeded(status)) << DescribeWaitStatus(status) << "\n" << Log();
+    }
+    ExpectNothingLeft(fresh);
+    if (HasFailure()) break;
+  }
+  RecordProperty("forked_then_signalled", std::to_string(forked_then_signalled));
+  EXPECT_GT(forked_then_signalled, 0) << "no signal came after ELinks had forked";
 }
 
 TEST_F(InterruptTest, SecondSignalKillsAStubbornElinksAtOnce) {

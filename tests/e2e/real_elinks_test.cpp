@@ -2,7 +2,8 @@
 // for the puzzle site, inside private mount and network namespaces (root only).
 // The site's name leads, through a bind-mounted /etc/hosts, to one of three
 // servers: one whose certificate comes from a throw-away CA that a private copy
-// of /etc/ssl/certs trusts, one self-signed, one issued for another host name.
+// of /etc/ssl/certs trusts, one self-signed, one issued for another host name;
+// a fourth serves plain HTTP beside the first, where a redirect to http leads.
 // ELinks' own configuration turns certificate checks off, as 0.13.2 ships.
 #include <poll.h>
 #include <pty.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -149,6 +151,7 @@ struct Site {
   std::vector<std::unique_ptr<Background>> servers;
 
   std::string Log(Kind k) const { return t / (std::string("log.") + kKindName[k]); }
+  std::string PlainLog() const { return t / "log.plain"; }
   // While this file names a status, the front end answers with it (see the stand-in).
   std::string FrontEnd() const { return t / "front-end"; }
   std::string Hosts(Kind k) const { return t / (std::string("hosts.") + kKindName[k]); }
@@ -191,6 +194,18 @@ struct Site {
                      "--log", Log(k), "--ready", t / ("ready." + name)};
       servers.push_back(std::make_unique<Background>(server, t / ("server." + name)));
     }
+    // Plain HTTP under the site's name, where a redirect to http leads.
+    RunOptions plain;
+    plain.program = "/usr/bin/python3";
+    plain.argv0 = "python3";
+    plain.args = {YULEGRAB_SOURCE_DIR "/tests/fixtures/aoc_https_server.py",
+                  "--cert", "-", "--key", "-", "--plain", "--port", "80",
+                  "--year", "2024", "--unlocked", "5", "--session", kToken,
+                  "--input", t / "input", "--page", t / "page.html",
+                  "--address", "127.0.0.1", "--log", PlainLog(), "--ready", t / "ready.plain"};
+    servers.push_back(std::make_unique<Background>(plain, t / "server.plain"));
+    for (int i = 0; i < 200 && !Exists(t / "ready.plain"); ++i) usleep(20 * 1000);
+    if (!Exists(t / "ready.plain")) return "the plain server did not start: " + ReadFile(t / "server.plain");
     for (Kind k : {kGood, kSelfSigned, kOtherHost}) {
       const std::string name = kKindName[k];
       for (int i = 0; i < 200 && !Exists(t / ("ready." + name)); ++i) {
@@ -325,6 +340,30 @@ TEST_F(RealElinksTest, StoresWhatTheSiteSends) {
   EXPECT_EQ(session.out, kToken + "\n");
 }
 
+TEST_F(RealElinksTest, AnonymousModeStillReadsTheUsersConfiguration) {
+  // The user's elinks.conf still counts: a narrower dump width shapes the
+  // stored page as it shapes ELinks' own dump, run without anonymous mode.
+  const std::string conf = site_->t / "home/.config/elinks/elinks.conf";
+  const std::string saved = ReadFile(conf);
+  WriteFile(conf, saved + "set document.dump.width = 40\n");
+  Workspace w;
+  const RunResult r = Yulegrab(w, {"getproblem", "-y", "2024", "-d", "5"});
+  const RunResult dump = Elinks({"-eval", kVerify, "-dump", kSite + "/2024/day/5"});
+  WriteFile(conf, saved);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  ASSERT_EQ(dump.exit_code, 0) << dump.err;
+  const std::string page = ReadFile(w.dir / "2024/day05/problem");
+  EXPECT_EQ(page, dump.out);
+  size_t widest = 0;
+  for (size_t at = 0; at < page.size();) {
+    const size_t end = std::min(page.find('\n', at), page.size());
+    widest = std::max(widest, end - at);
+    at = end + 1;
+  }
+  EXPECT_LE(widest, 40u) << page;
+  EXPECT_NE(page.find("--- Day 5: Print Queue ---"), std::string::npos) << page;
+}
+
 TEST_F(RealElinksTest, SiteRefusalsAreErrorsAndStoreNothing) {
   const std::string kLogin =
       "the site refused: not logged in (log in with ELinks: elinks https://adventofcode.com/auth/login)";
@@ -411,11 +450,47 @@ TEST_F(RealElinksTest, FrontEndPagesAndBrokenTransfersAreErrorsAndStoreNothing) 
            " (try again in a few minutes)";
   };
   struct Case {
-    const char* fault;  // what the stand-in does (see its description)
+    std::string fault;  // what the stand-in does (see its description)
     const char* command;
     std::string message;  // ending in "*": the message's beginning
   };
+  const std::string chunked = "with chunked data that ELinks did not decode";
+  const auto local = [](const std::string& what) {
+    return "the site sent ELinks to a local file instead of the puzzle " + what +
+           " (ELinks refused to read it: nothing was stored)";
+  };
+  // ELinks' cookie file, session token and all, and a file of the system.
+  const std::string cookies = "redirect file://" + site_->t / "home/.config/elinks/cookies";
   const Case cases[] = {
+      {cookies, "getinput", local("input")},
+      {cookies, "getproblem", local("page")},
+      {"redirect file:///etc/passwd", "getinput", local("input")},
+      {"redirect file:///etc/passwd", "getproblem", local("page")},
+      // Chunk framing left in, as the sizes' text in a rendered page; gzip
+      // inside renders as bytes without the day's title.
+      {"coded-chunks identity", "getinput", input(chunked)},
+      {"coded-chunks identity", "getproblem", "the site answered " + chunked + " instead of the puzzle page" + busy},
+      {"coded-chunks gzip", "getinput", input(chunked)},
+      {"coded-chunks gzip", "getproblem", "the site answered \"*"},
+      // Compressed bodies that end in a line feed; deflate renders as bytes
+      // without the day's title.
+      {"zstd", "getinput", input("with compressed data")},
+      {"deflate", "getinput", input("with compressed data")},
+      {"deflate", "getproblem", "the site answered \"*"},
+      // A front end's HTML fragments, a proxy's and a rate limiter's texts, a
+      // status line with more.
+      {"text h1", "getinput", input("with an HTML page")},
+      {"text h1", "getproblem", page("502 Bad Gateway")},
+      {"text title-h1", "getinput", input("\"503 Service Unavailable\"")},
+      {"text title-h1", "getproblem", page("Service Unavailable")},
+      {"text envoy", "getinput",
+       input("\"upstream connect error or disconnect/reset before headers. reset reason: connect...\"")},
+      {"text envoy", "getproblem", page("upstream connect error or disconnect/reset before headers. reset reason:")},
+      {"text endpoint", "getinput",
+       input("\"502 Bad Gateway: Registered endpoint failed to handle the request.\"")},
+      {"text limiter", "getinput", input("\"Too many requests, please try again later.\"")},
+      {"text limiter", "getproblem", page("Too many requests, please try again later.")},
+      {"text escape", "getinput", input("\"503 Service Unavailable\\x1b[2J\"")},
       {"cut 60", "getinput", cut},
       {"cut 60", "getproblem", empty("page")},
       {"cut-fin 60", "getinput", cut},
@@ -500,6 +575,28 @@ TEST_F(RealElinksTest, FrontEndPagesAndBrokenTransfersAreErrorsAndStoreNothing) 
   const RunResult r = Yulegrab(w, {"getinput", "-y", "2024", "-d", "5"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(ReadFile(w.dir / "2024/day05/input"), kInput);
+}
+
+TEST_F(RealElinksTest, ARedirectToPlainHttpKeepsTheSecureCookie) {
+  // What ELinks hides: a redirect to plain http on the site's own name is
+  // followed without a word, and whatever answers there is what yulegrab
+  // sees. The cookie's secure flag, which the login stored (the README's
+  // cookie line sets it too), keeps the token off that request: the plain
+  // server, asked without the cookie, answers as the site does then.
+  const std::string cookies = ReadFile(site_->t / "home/.config/elinks/cookies");
+  const std::string line = cookies.substr(0, cookies.find('\n'));
+  ASSERT_EQ(line.substr(line.size() - 4), "\t1\t1") << "the stored cookie is not secure: " << line;
+  WriteFile(site_->PlainLog(), "");
+  WriteFile(site_->FrontEnd(), "redirect http://adventofcode.com/2024/day/5/input");
+  Workspace w;
+  const RunResult r = Yulegrab(w, {"getinput", "-y", "2024", "-d", "5"});
+  unlink(site_->FrontEnd().c_str());
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+            "Error: the site refused: not logged in (log in with ELinks: elinks "
+            "https://adventofcode.com/auth/login)");
+  EXPECT_EQ(ReadFile(site_->Log(kGood)), "connect\nGET /2024/day/5/input session=" + kToken + "\n");
+  EXPECT_EQ(ReadFile(site_->PlainLog()), "connect\nGET /2024/day/5/input -\n");
 }
 
 TEST_F(RealElinksTest, TheLoginCureLeadsANewcomerToTheInput) {

@@ -15,6 +15,7 @@
 namespace {
 
 using helpers::Download;
+using namespace std::string_literals;
 
 constexpr Download kInput = Download::kInput;
 constexpr Download kPage = Download::kPage;
@@ -114,8 +115,78 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"cut inside a line", kInput, "1 2 3\n4 5", kCut},
       {"one line cut", kInput, "467..114..", kCut},
       {"cut after a CR of a CR LF", kInput, "1 2 3\r\n4 5 6\r", kCut},
+      // Compressed bodies that ELinks printed as they came, each ending in a
+      // line feed as one in 256 does.
       {"a gzip body ELinks could not decode", kInput,
-       "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xcb\n", Busy(kInput, "with compressed data")},
+       "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xcb\n"s, Busy(kInput, "with compressed data")},
+      {"zstd", kInput, "\x28\xb5\x2f\xfd\x20\x02\x11\x00\x00x\n"s, Busy(kInput, "with compressed data")},
+      {"zlib, the default level", kInput, "\x78\x9c\xcb\x48\xcd\xc9\xc9\x07\x00\x06\x2c\x02\x15\n"s,
+       Busy(kInput, "with compressed data")},
+      {"zlib, the fastest level", kInput, "\x78\x01\x01\x02\x00\xfd\xffx\n"s,
+       Busy(kInput, "with compressed data")},
+      {"zlib, the best level", kInput, "\x78\xda\xcb\x48\xcd\xc9\xc9\x07\x00\n"s,
+       Busy(kInput, "with compressed data")},
+      {"zlib, a middle level: x^ and the stream", kInput, "\x78\x5e\xcb\x48\xcd\xc9\xc9\x07\x00\n"s,
+       Busy(kInput, "with compressed data")},
+      {"zlib, a smaller window", kInput, "\x48\x89\xcb\x48\xcd\xc9\n"s, Busy(kInput, "with compressed data")},
+      {"bzip2", kInput, "BZh91AY&SY\x4e\xec\xe8\x36\x00\x00\x02\n"s, Busy(kInput, "with compressed data")},
+      {"bzip2, an empty stream", kInput, "BZh1\x17\x72\x45\x38\x50\x90\x00\x00\x00\x00\n"s,
+       Busy(kInput, "with compressed data")},
+      {"xz", kInput, "\xfd" "7zXZ\x00\x00\x04\xe6\xd6\xb4\x46\n"s, Busy(kInput, "with compressed data")},
+      {"lzma alone", kInput, "\x5d\x00\x00\x80\x00\xff\xff\xff\xff\xff\xff\xff\xff\x00\n"s,
+       Busy(kInput, "with compressed data")},
+
+      // Chunk framing that ELinks left in, in the shapes a server sends.
+      {"chunked, two chunks", kInput, "6\r\n1 2 3\n\r\n4\r\n4 5\n\r\n0\r\n\r\n",
+       Busy(kInput, "with chunked data that ELinks did not decode")},
+      {"chunked, sizes in upper case, an extension, a trailer", kInput,
+       "1A;name=value\r\n" + Repeat("x", 25) + "\n\r\n0\r\nExpires: never\r\n\r\n",
+       Busy(kInput, "with chunked data that ELinks did not decode")},
+      {"chunked, gzip inside", kInput, "a\r\n\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\r\n0\r\n\r\n"s,
+       Busy(kInput, "with chunked data that ELinks did not decode")},
+      {"chunked and empty", kInput, "0\r\n\r\n", Busy(kInput, "with chunked data that ELinks did not decode")},
+      {"chunk sizes in a rendered page, the title split", kPage,
+       "   10 10 10 10\n\n--- Day 5: P 10 rint Queue ---\n\n   Satisfied 10 with\n 0\n",
+       Busy(kPage, "with chunked data that ELinks did not decode")},
+      {"a chunk size alone before a rendered page", kPage, "\n   1f4a\n\n   --- Day 5: Print Queue ---\n 0\n",
+       Busy(kPage, "with chunked data that ELinks did not decode")},
+
+      // HTML fragments of a front end, which begin with an element.
+      {"a heading alone", kInput, "<h1>502 Bad Gateway</h1>\n", Busy(kInput, "with an HTML page")},
+      {"a title and a heading", kInput,
+       "<title>503 Service Unavailable</title>\n<h1>Service Unavailable</h1>\n",
+       Busy(kInput, "\"503 Service Unavailable\"")},
+      {"a paragraph in upper case, white space first", kInput, "\r\n  <P>Down.</P>\n",
+       Busy(kInput, "with an HTML page")},
+      {"an element with attributes", kInput, "<div class=\"error\">\n<p>Down</p></div>\n",
+       Busy(kInput, "with an HTML page")},
+      {"a void element", kInput, "<br/>Down\n", Busy(kInput, "with an HTML page")},
+      {"a byte order mark, then a fragment", kInput, "\xEF\xBB\xBF<center>nginx</center>\n",
+       Busy(kInput, "with an HTML page")},
+      {"a link", kInput, "<a href=\"/login\">Found</a>.\n\n", Busy(kInput, "with an HTML page")},
+
+      // Proxies' and rate limiters' plain texts, and status lines with more.
+      {"envoy's connect error", kInput,
+       "upstream connect error or disconnect/reset before headers. reset reason: connection failure\n",
+       Busy(kInput, InQuotes(std::string("upstream connect error or disconnect/reset before headers. "
+                                         "reset reason: connection failure").substr(0, 80) + "..."))},
+      {"envoy's connect error, another reason", kInput,
+       "upstream connect error or disconnect/reset before headers. reset reason: overflow",
+       Busy(kInput, InQuotes(std::string("upstream connect error or disconnect/reset before headers. "
+                                         "reset reason: overflow").substr(0, 80) + "..."))},
+      {"envoy without a server", kInput, "no healthy upstream\n", Busy(kInput, "\"no healthy upstream\"")},
+      {"envoy out of time", kInput, "upstream request timeout\n", Busy(kInput, "\"upstream request timeout\"")},
+      {"a rate limiter", kInput, "Too many requests, please try again later.\n",
+       Busy(kInput, "\"Too many requests, please try again later.\"")},
+      {"a status line and a router's detail", kInput,
+       "502 Bad Gateway: Registered endpoint failed to handle the request.\n",
+       Busy(kInput, "\"502 Bad Gateway: Registered endpoint failed to handle the request.\"")},
+      {"a status line and an escape sequence", kInput, "503 Service Unavailable\x1b[2J\n",
+       Busy(kInput, "\"503 Service Unavailable\\x1b[2J\"")},
+      {"a status line and a bell", kInput, "500 Internal Server Error\a\n",
+       Busy(kInput, "\"500 Internal Server Error\\a\"")},
+      {"a status line and DEL", kInput, "429 Too Many Requests\x7f\n",
+       Busy(kInput, "\"429 Too Many Requests\\x7f\"")},
 
       // getinput: an HTML document, named by its title.
       {"nginx 502", kInput, kNginx502, Busy(kInput, "\"502 Bad Gateway\"")},
@@ -228,6 +299,14 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
        Busy(kPage, "\"Day 5: Print Queue\"")},
       {"a long first line is cut", kPage, Repeat("y", 100) + "\n",
        Busy(kPage, InQuotes(Repeat("y", 80) + "..."))},
+      {"a first line of 80 bytes is quoted whole", kPage, Repeat("y", 80) + "\n",
+       Busy(kPage, InQuotes(Repeat("y", 80)))},
+      {"a first line of 81 bytes is cut", kPage, Repeat("y", 81) + "\n",
+       Busy(kPage, InQuotes(Repeat("y", 80) + "..."))},
+      {"a plain answer of 80 bytes is quoted whole", kInput, "503 " + Repeat("z", 76) + "\n",
+       Busy(kInput, InQuotes("503 " + Repeat("z", 76)))},
+      {"a plain answer of 81 bytes is cut", kInput, "503 " + Repeat("z", 77) + "\n",
+       Busy(kInput, InQuotes("503 " + Repeat("z", 76) + "..."))},
       {"a first line with escapes", kPage, "\x1b[2J\xff oops\n", Busy(kPage, "\"\\x1b[2J\\xff oops\"")},
       {"an HTML document is no rendering", kPage,
        "<html><head><title>502 Bad Gateway</title></head></html>",
@@ -262,6 +341,31 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"only digits", kInput, "503\n", "ok"},
       {"the refusal's words in a longer text", kInput, "404 Not Found\nbut here is your input\n", "ok"},
       {"a byte order mark before text", kInput, "\xEF\xBB\xBF" "1 2\n", "ok"},
+      // Near-misses of the second round: text that begins like a magic
+      // number, hexadecimal lines, a last line 0, inputs that begin with "<",
+      // the proxies' words in data, and pages that begin with a number.
+      {"x^ and text", kInput, "x^2 + y^2 = 25\n", "ok"},
+      {"x^ alone on a line", kInput, "x^\n", "ok"},
+      {"x and a byte zlib allows, then text", kInput, "x\x01" "abcdefgh\n"s, "ok"},
+      {"BZ and text", kInput, "BZh9 is not a stream\nBZ\n", "ok"},
+      {"bzip2's block magic one byte short", kInput, "BZh91AY&S\n", "ok"},
+      {"bzip2's magic after a block size that is not one", kInput, "BZh01AY&SY\n", "ok"},
+      {"hexadecimal lines", kInput, "1a\n2b\nff\n0\n", "ok"},
+      {"hexadecimal lines with CR LF", kInput, "ff\r\nab\r\n0\r\n\r\n", "ok"},
+      {"a last line 0", kInput, "3 4\n1 2\n0\n", "ok"},
+      {"chunk framing without its last chunk", kInput, "6\r\n1 2 3\n\r\n", "ok"},
+      {"chunk framing with more after it", kInput, "2\r\nab\r\n0\r\n\r\nmore\n", "ok"},
+      {"angle-bracket vectors", kInput, "<x=-1, y=0, z=2>\n<x=2, y=-10, z=-7>\n", "ok"},
+      {"lines of brackets", kInput, "<{([{{}}[<[[[<>{}]]]>[]]\n[(()[<>])]({[<{<<[]>>(\n", "ok"},
+      {"points and velocities", kInput, "position=< 9,  1> velocity=< 0,  2>\n", "ok"},
+      {"an element's name and more letters", kInput, "<bx>\n<h7>\n<pre2>\n", "ok"},
+      {"the proxy's words and a second line", kInput, "no healthy upstream\n1 2\n", "ok"},
+      {"the rate limiter's words and more", kInput, "Too many requests, please try again later. 1 2\n", "ok"},
+      {"the rate limiter's words in lower case", kInput, "too many requests, please try again later.\n", "ok"},
+      {"envoy's words run on", kInput, "upstream connect error or disconnect/reset before headers.x\n", "ok"},
+      {"a status line, a colon and a second line", kInput, "503 Service Unavailable: 1 2\n3 4\n", "ok"},
+      {"a status line, a tab and a number", kInput, "503 Service Unavailable\t1\n", "ok"},
+      {"a status line with a reason of its own and a colon", kInput, "503 Printer Jam: 1 2\n", "ok"},
       {"a rendered puzzle page", kPage, page, "ok"},
       {"a title without indent and without a line break", kPage, "--- Day 5: Print Queue ---", "ok"},
       {"a title after tabs and CRs", kPage, "\t\r--- Day 5: x ---\r\n", "ok"},
@@ -273,10 +377,66 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
        page + "\n   The printer says\n   503 Service Unavailable\n", "ok"},
       {"a page whose first line begins with a number", kPage,
        "2024 puzzles\n\n   --- Day 5: Print Queue ---\n", "ok"},
+      {"a page whose first line is a number and a word", kPage,
+       "   1f4a puzzles\n\n   --- Day 5: Print Queue ---\n 0\n", "ok"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(c.download, c.output, 2024, 5, kNow)), c.want)
         << c.name;
+  }
+}
+
+TEST(CheckSiteAnswerTest, EachStandardReasonIsAPlainAnswer) {
+  // RFC 9110's and RFC 6585's reasons of the 4xx and 5xx statuses, written
+  // out here: each alone, and after a status line with a detail.
+  const char* const reasons[] = {
+      "Bad Request", "Unauthorized", "Payment Required", "Forbidden", "Not Found",
+      "Method Not Allowed", "Not Acceptable", "Proxy Authentication Required", "Request Timeout",
+      "Conflict", "Gone", "Length Required", "Precondition Failed", "Content Too Large",
+      "URI Too Long", "Unsupported Media Type", "Range Not Satisfiable", "Expectation Failed",
+      "Misdirected Request", "Unprocessable Content", "Upgrade Required", "Precondition Required",
+      "Too Many Requests", "Request Header Fields Too Large", "Internal Server Error",
+      "Not Implemented", "Bad Gateway", "Service Unavailable", "Gateway Timeout",
+      "HTTP Version Not Supported", "Network Authentication Required"};
+  for (const std::string reason : reasons) {
+    SCOPED_TRACE(reason);
+    EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(kInput, reason + "\n", 2024, 5)),
+              Busy(kInput, InQuotes(reason)));
+    const std::string detailed = "599 " + reason + ": upstream gone";
+    EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(kInput, detailed + "\n", 2024, 5)),
+              Busy(kInput, InQuotes(detailed)));
+  }
+}
+
+TEST(CheckSiteAnswerTest, TheTimeLimitIsTheTwoMinutesItsMessageNames) {
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(helpers::kSiteTimeLimit).count(), 120);
+  EXPECT_EQ(helpers::kSiteTimedOut,
+            "the site did not finish answering within two minutes (try again later)");
+}
+
+TEST(ElinksFailureTest, NamesALocalFileThatElinksRefused) {
+  const std::string refused = "ELinks: Local file access is not allowed in anonymous mode";
+  const struct {
+    Download download;
+    std::string errors;
+    std::string want;
+  } cases[] = {
+      {kInput, refused + "\n",
+       "the site sent ELinks to a local file instead of the puzzle input (ELinks refused to read "
+       "it: nothing was stored)"},
+      {kPage, "ELinks: other\n" + refused,
+       "the site sent ELinks to a local file instead of the puzzle page (ELinks refused to read "
+       "it: nothing was stored)"},
+      {kInput, "", "exit status 1"},
+      {kInput, "ELinks: SSL error\n", "exit status 1"},
+      {kInput, refused + " (and more)\n", "exit status 1"},
+      {kInput, "x" + refused + "\n", "exit status 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.errors);
+    EXPECT_EQ(testsupport::StatusText(
+                  helpers::ElinksFailure(c.download, c.errors, platform::Error("exit status 1"))),
+              c.want);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,105 @@ TEST(CaptureOutputTest, NothingStartsAfterASignal) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   EXPECT_FALSE(testsupport::Exists(tmp / "started"));
+}
+
+TEST(CaptureOutputTest, ASignalBeforeTheStartWinsOverAFailedStart) {
+  // Once a signal has been caught nothing is tried: a program that could not
+  // be started is no other failure than one that could.
+  for (const std::string path : {"/nonexistent/elinks", "/dev/null"}) {
+    SCOPED_TRACE(path);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      signal(SIGTERM, SIG_DFL);
+      {
+        const platform::InterruptScope interrupt;
+        raise(SIGTERM);
+        std::string out;
+        const platform::Status s = platform::CaptureOutput(path, {"elinks"}, kNoLimit, interrupt, &out);
+        if (StatusText(s) != "interrupted") _exit(1);
+      }
+      _exit(2);  // not reached: the scope's end raises SIGTERM
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  }
+}
+
+TEST(CaptureOutputTest, TheChildLeadsASessionOfItsOwnWithoutATerminal) {
+  // /proc/<pid>/stat: pid (comm) state ppid pgrp session tty_nr ...
+  std::string out;
+  ASSERT_EQ(StatusText(Sh("exec cat /proc/$$/stat", &out)), "ok");
+  std::istringstream fields(out.substr(out.rfind(')') + 2));
+  std::string state;
+  long ppid = 0, pgrp = 0, session = 0, tty = -1;
+  fields >> state >> ppid >> pgrp >> session >> tty;
+  const long pid = std::atol(out.c_str());
+  EXPECT_EQ(ppid, getpid());
+  EXPECT_EQ(pgrp, pid);
+  EXPECT_EQ(session, pid);
+  EXPECT_EQ(tty, 0);
+}
+
+TEST(CaptureOutputTest, WhatTheChildForksEndsWithIt) {
+  // A process the child leaves behind, deaf to the polite signals and away
+  // from the output streams, is killed and reaped before the call returns:
+  // after a clean exit, a failed one, and a stop at the limit. Its pid goes
+  // to a file, since a failure hands no output over.
+  const std::string leave = "(trap '' TERM INT HUP; exec sleep 30) >&- 2>&- & echo $! >\"$0\"; ";
+  const struct {
+    const char* end;
+    const char* want;
+  } cases[] = {
+      {"exit 0", "ok"},
+      {"exit 3", "exit status 3"},
+      {"exec sleep 30", "timed out"},
+  };
+  const platform::TimeLimit limit{std::chrono::milliseconds(500), "timed out"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    TempDir tmp;
+    std::string out;
+    const platform::InterruptScope interrupt;
+    EXPECT_EQ(StatusText(platform::CaptureOutput("/bin/sh", {"sh", "-c", leave + c.end, tmp / "pid"},
+                                                 limit, interrupt, &out)),
+              c.want);
+    const pid_t left = std::atoi(testsupport::ReadFile(tmp / "pid").c_str());
+    ASSERT_GT(left, 0);
+    errno = 0;
+    EXPECT_TRUE(kill(left, 0) == -1 && errno == ESRCH) << "the process it forked is still there";
+    if (kill(left, SIGKILL) == 0) waitpid(left, nullptr, 0);
+    ExpectNoChildren();
+  }
+}
+
+TEST(CaptureOutputTest, KeepsTheStartOfStandardError) {
+  // Enough for a program's messages, whether it succeeds or fails; a flood is
+  // drained all the same, and standard output stays whole.
+  const std::string flood = "head -c 100000 /dev/zero | tr '\\0' x >&2; ";
+  const struct {
+    std::string script;
+    std::string status;
+    std::string errors;
+  } cases[] = {
+      {"echo 'ELinks: a message' >&2; echo out", "ok", "ELinks: a message\n"},
+      {"echo 'ELinks: a message' >&2; exit 1", "exit status 1", "ELinks: a message\n"},
+      {"echo first >&2; " + flood + "echo out", "ok", "first\n" + std::string(4096 - 6, 'x')},
+      {"echo out", "ok", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::string out;
+    std::string errors = "untouched";
+    const platform::InterruptScope interrupt;
+    EXPECT_EQ(StatusText(platform::CaptureOutput("/bin/sh", {"sh", "-c", c.script}, kNoLimit,
+                                                 interrupt, &out, &errors)),
+              c.status);
+    EXPECT_EQ(errors, c.errors);
+    if (c.status == "ok") {
+      EXPECT_EQ(out, "out\n");
+    }
+  }
 }
 
 TEST(CaptureOutputTest, AChildStillRunningAtTheLimitIsStoppedAndReaped) {

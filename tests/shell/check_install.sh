@@ -82,6 +82,17 @@ Upgrade them yourself (apt-get upgrade), or run with YULEGRAB_ALLOW_UPGRADES=1 t
 apt-get update -qq
 apt-get install -s --no-install-recommends --no-upgrade valgrind"
 
+# Only the value 1 allows it.
+for value in 0 yes true; do
+    check "an upgrade needed, YULEGRAB_ALLOW_UPGRADES=$value: still refused" \
+        "$(ALLOW=$value run 0 "valgrind" "$upgrade")" \
+        "tools/check: installing valgrind would upgrade these installed packages: libc6 libc-bin
+Upgrade them yourself (apt-get upgrade), or run with YULEGRAB_ALLOW_UPGRADES=1 to let tools/check do it, then run tools/check again.
+--
+apt-get update -qq
+apt-get install -s --no-install-recommends --no-upgrade valgrind"
+done
+
 check "an upgrade needed, allowed (as CI allows it): installs" \
     "$(ALLOW=1 run 0 "valgrind" "$upgrade")" "
 --

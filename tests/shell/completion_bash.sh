@@ -135,6 +135,10 @@ zsh  (Generate the autocompletion script for zsh)" "$(reply)"
     type=37 complete_line "yulegrab get"
     check "$mode: menu completion gets bare candidates" $'getinput\ngetproblem' \
         "$(printf '%s\n' "${COMPREPLY[@]}")"
+    # M-* (insert-completions) inserts every entry as it stands, as menu completion does.
+    type=42 complete_line "yulegrab get"
+    check "$mode: M-* gets bare candidates" $'getinput\ngetproblem' \
+        "$(printf '%s\n' "${COMPREPLY[@]}")"
 
     source <(yulegrab completion bash --no-descriptions)
     complete_line "yulegrab get"
@@ -185,6 +189,11 @@ zsh  (Generate the autocompletion script for zsh)" "$(reply)"
     fake_answer docs ":16"
     complete_line "fakeprog s"
     check "$mode: bit 16 looks in the named directory" $'sub1\nsub2' "$(sorted_reply)"
+    # No directory matches: readline must not fall back to listing file names.
+    fake_answer ":16"
+    complete_line "fakeprog zz"
+    check "$mode: bit 16 with no directory offers nothing, file names off" "0|yes" \
+        "${#COMPREPLY[@]}|$([[ " ${compopts[*]} " == *" +o default "* ]] && echo yes)"
 
     fake_answer "alpha|the first" ":1"
     complete_line "fakeprog "

@@ -142,6 +142,9 @@ check "descriptions" "alpha${tab}the first" "$(fake_offers "fakeprog a")"
 fake_answer "alpha|the first" ":6"
 check "bit 2: a second candidate keeps fish from adding a blank" "alpha${tab}the first
 alpha." "$(fake_offers "fakeprog a")"
+fake_answer "alpha|the first" "alps" ":6"
+check "bit 2 with two candidates offers them as they are" "alpha${tab}the first
+alps" "$(fake_offers "fakeprog al")"
 
 fake_answer "zeta|last" "alpha|first" "mid|middle" ":4"
 check "sorted by default" "alpha mid zeta" "$(fake_offers "fakeprog " | names)"

@@ -239,6 +239,9 @@ check "an answer without directive offers nothing" "fakeprog |" "$buffer|${entri
 answer "host:port|an address" "host:path|a path" ":4"
 tab 'fakeprog host:'
 check "colons in candidates" $'host:path  -- a path\nhost:port  -- an address' "$(listed)"
+answer "host:port" "host:path" ":4"
+tab 'fakeprog host:'
+check "colons in candidates without descriptions" "host:path host:port" "${entries[*]}"
 
 keys "source <(yulegrab completion zsh --no-descriptions)"$'\n'
 tab 'yulegrab get'

@@ -153,9 +153,11 @@ diagnostics=$(awk '/^DIAGNOSTICS$/ { inside = 1; next } /^[A-Z]/ { inside = 0 } 
 mkdir "$work/bin" "$work/nothing"
 cat >"$work/bin/elinks" <<'FAKE'
 #!/bin/sh
-# FAKE_ELINKS: a file whose bytes to print, "exit N", or "kill".
+# FAKE_ELINKS: a file whose bytes to print, "exit N", "local" (ELinks'
+# refusal of a local file), or "kill".
 case $FAKE_ELINKS in
     exit\ *) exit "${FAKE_ELINKS#exit }" ;;
+    local) echo 'ELinks: Local file access is not allowed in anonymous mode' >&2; exit 1 ;;
     kill) kill -KILL $$ ;;
     *) cat "$FAKE_ELINKS" ;;
 esac
@@ -178,6 +180,7 @@ answer empty ''
 answer cut '1\n2\n3'
 answer gzip '\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\n'
 answer cdn 'error code: 1015'
+answer chunked '6\r\n1 2 3\n\r\n0\r\n\r\n'
 
 # provoke SETUP ANSWER ARGS...: runs the program in a fresh workspace prepared
 # by SETUP (none, nomark, input, yearfile, inputdir, noelinks; confdir sets
@@ -250,6 +253,8 @@ provoke none "$work/empty" getinput -y 2024 -d 5
 provoke none "$work/cut" getinput -y 2024 -d 5
 provoke none "$work/gzip" getinput -y 2024 -d 5
 provoke none "$work/cdn" getinput -y 2024 -d 5
+provoke none "$work/chunked" getinput -y 2024 -d 5
+provoke none local getinput -y 2024 -d 5
 provoke none "" __complete
 echo "     ($diagnostics_checked messages looked for in DIAGNOSTICS)"
 # Two that are no "Error:" line with status 1: help's report and a failed write of a result.

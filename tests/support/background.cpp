@@ -1,6 +1,7 @@
 #include "support/background.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +39,25 @@ pid_t StartInBackground(const RunOptions& o, const std::string& log_path, bool i
     // (by a script, say) has SIGINT ignored, which would be inherited.
     for (int signo : {SIGINT, SIGTERM, SIGHUP}) signal(signo, SIG_DFL);
     if (ignore_hangup) signal(SIGHUP, SIG_IGN);
+    line.Exec();
+  }
+  return pid;
+}
+
+pid_t StartOnTerminal(const RunOptions& o, int* master) {
+  ExecLine line(o);
+  winsize size{25, 80, 0, 0};
+  const pid_t pid = forkpty(master, nullptr, nullptr, &size);
+  if (pid < 0) {
+    ADD_FAILURE() << "forkpty: " << strerror(errno);
+    return -1;
+  }
+  if (pid == 0) {
+    // Only async-signal-safe calls between fork and exec. The terminal is 0,
+    // 1 and 2 already; nothing else stays open.
+    ExecLine::SetStreams(-1, -1, -1);
+    if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(126);
+    for (int signo : {SIGINT, SIGTERM, SIGHUP}) signal(signo, SIG_DFL);
     line.Exec();
   }
   return pid;

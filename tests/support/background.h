@@ -16,6 +16,13 @@ namespace testsupport {
 pid_t StartInBackground(const RunOptions& options, const std::string& log_path,
                         bool ignore_hangup = false);
 
+// Starts the program as StartInBackground does, but on a new pseudo-terminal
+// as its standard streams and controlling terminal: it leads the terminal's
+// session, in the foreground, as a command typed at a terminal is. *master is
+// the terminal's other end, to type into (Ctrl-C is "\x03") and read from;
+// the caller closes it. -1 when it cannot be started.
+pid_t StartOnTerminal(const RunOptions& options, int* master);
+
 // Waits for a program started so: its wait status.
 int WaitForExit(pid_t pid);
 

@@ -54,9 +54,14 @@ void FakeElinks::SetPolite() const { WriteFile(control_ + "/polite", ""); }
 
 void FakeElinks::SetLinger() const { WriteFile(control_ + "/linger", ""); }
 
+void FakeElinks::SetFork() const { WriteFile(control_ + "/fork", ""); }
+
+void FakeElinks::SetUseTerminal() const { WriteFile(control_ + "/use-terminal", ""); }
+
 void FakeElinks::Reset() const {
   for (const char* name : {"out", "err-before", "err-after", "exit", "signal", "pace", "stubborn",
-                           "polite", "ended-by", "linger", "argv", "cwd", "stdin", "pid"}) {
+                           "polite", "ended-by", "linger", "argv", "cwd", "stdin", "pid", "fork",
+                           "grandchild", "leader", "use-terminal", "terminal"}) {
     unlink((control_ + "/" + name).c_str());
   }
 }
@@ -81,8 +86,11 @@ std::vector<std::string> FakeElinks::Argv() const {
   return argv;
 }
 
-int FakeElinks::EndedBy() const {
-  return Exists(control_ + "/ended-by") ? std::atoi(ReadFile(control_ + "/ended-by").c_str()) : 0;
+std::vector<int> FakeElinks::SignalsHeard() const {
+  const std::string heard = Exists(control_ + "/ended-by") ? ReadFile(control_ + "/ended-by") : "";
+  std::vector<int> out;
+  for (size_t i = 0; i + 1 < heard.size(); i += 2) out.push_back(std::atoi(heard.substr(i, 2).c_str()));
+  return out;
 }
 
 std::string FakeElinks::Cwd() const { return Ran() ? ReadFile(control_ + "/cwd") : ""; }
@@ -90,6 +98,19 @@ std::string FakeElinks::Cwd() const { return Ran() ? ReadFile(control_ + "/cwd")
 int FakeElinks::Pid() const {
   const std::string pid = Exists(control_ + "/pid") ? ReadFile(control_ + "/pid") : "";
   return !pid.empty() ? std::atoi(pid.c_str()) : -1;
+}
+
+int FakeElinks::Grandchild() const {
+  const std::string pid = Exists(control_ + "/grandchild") ? ReadFile(control_ + "/grandchild") : "";
+  return !pid.empty() ? std::atoi(pid.c_str()) : -1;
+}
+
+bool FakeElinks::LedItsOwnSession() const {
+  return Exists(control_ + "/leader") && ReadFile(control_ + "/leader") == "yes";
+}
+
+std::string FakeElinks::Terminal() const {
+  return Exists(control_ + "/terminal") ? ReadFile(control_ + "/terminal") : "";
 }
 
 bool FakeElinks::InputWasNull() const { return Ran() && ReadFile(control_ + "/stdin") == "null"; }

@@ -36,11 +36,20 @@ class FakeElinks {
   // waits without writing anything until it is killed (or a minute passes).
   void SetStubborn() const;
   // Waits like a stubborn one once it has recorded its run, but ends at the
-  // first SIGTERM, SIGINT or SIGHUP, recording which (EndedBy()).
+  // first SIGTERM, recording it and each SIGINT or SIGHUP it hears before
+  // (SignalsHeard()).
   void SetPolite() const;
   // Once it has written everything, closes its output and error and goes on
   // running, until a signal ends it (or a minute passes).
   void SetLinger() const;
+
+  // Forks, first of all, a process of its own that closes its standard
+  // streams, ignores SIGTERM, SIGINT and SIGHUP and waits to be killed (or
+  // for a minute), as ELinks' resolver would without its parent (Grandchild()).
+  void SetFork() const;
+  // Reads its standard input to the end, and the terminal when it has one,
+  // before it answers (Terminal()).
+  void SetUseTerminal() const;
 
   // Forgets the settings and the records of earlier runs.
   void Reset() const;
@@ -54,8 +63,15 @@ class FakeElinks {
   bool InputWasNull() const;
   // The process id of the last run, or -1 when it has not recorded one yet.
   int Pid() const;
-  // The signal that ended a polite run, or 0 when none did.
-  int EndedBy() const;
+  // The signals a polite run heard, in order: its last one ended it.
+  std::vector<int> SignalsHeard() const;
+  // The process id of the process that the last run forked, or -1.
+  int Grandchild() const;
+  // Whether the last run led a session and process group of its own.
+  bool LedItsOwnSession() const;
+  // Whether the last run that used the terminal had one: "yes", "none" (no
+  // controlling terminal), "error", or "" when it did not record it.
+  std::string Terminal() const;
 
  private:
   TempDir dir_;

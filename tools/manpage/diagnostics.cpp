@@ -101,7 +101,17 @@ std::vector<Group> Groups() {
            {"exit status 1",
             "ELinks failed: no network, a name that does not resolve, or a TLS failure, among "
             "them a certificate that fails the check. " +
-                kByHand + ". A certificate that fails shows there as ELinks: SSL error."},
+                kByHand + ". A certificate that fails shows there as ELinks: SSL error. Where "
+                "ELinks speaks another language, the refusal of a local file (below) is reported "
+                "so too."},
+           {"the site sent ELinks to a local file instead of the puzzle input (ELinks refused to "
+            "read it: nothing was stored)",
+            "The answer was a redirect to a file: address, such as ELinks' own cookie file, "
+            "which would have been stored as the input, session token and all. yulegrab runs "
+            "ELinks with -anonymous 1, which reads no local file, so nothing was read or "
+            "written; the same for the puzzle page. The site does not do this: something "
+            "between you and it answers in its place, such as a proxy. Do not get around the "
+            "refusal. Try again later, from another network if it persists."},
            {std::string(helpers::kSiteTimedOut),
             "ELinks had not finished two minutes after it started: the site does not answer, "
             "or the transfer keeps breaking off and ELinks keeps asking again. yulegrab "
@@ -182,20 +192,30 @@ std::vector<Group> Groups() {
             "again. A title such as Log In means that the site sent ELinks to its login page: "
             "ELinks is not logged in, as above."},
            {"the site answered with an HTML page instead of the puzzle input " + kBusy,
-            "The same for a page without a title."},
+            "The same for a page without a title, or a piece of one that begins with an "
+            "element such as <h1>."},
            {"the site answered \"503 Service Unavailable\" instead of the puzzle input " + kBusy,
             "The same for a front end that answers with a plain-text status line."},
            {"the site answered \"error code: 1015\" instead of the puzzle input " + kBusy,
             "The same for a front end's other plain answers: a reason alone, such as Internal "
-            "Server Error, or a content delivery network's error code (1015 is its rate "
-            "limit)."},
+            "Server Error, a status line with more on its line (502 Bad Gateway: Registered "
+            "endpoint failed to handle the request.), a proxy's or rate limiter's sentence "
+            "(upstream connect error or disconnect/reset before headers., Too many requests, "
+            "please try again later.), or a content delivery network's error code (1015 is "
+            "its rate limit)."},
            {"the site answered with part of an HTML page instead of the puzzle input " + kBusy,
             "The output ends like an HTML page: the transfer broke off, ELinks asked for the "
             "rest, and an error page answered, which ELinks added to the first piece. Wait a "
             "few minutes and run the same command again."},
            {"the site answered with compressed data instead of the puzzle input " + kBusy,
-            "The site sent the input compressed with gzip, which ELinks 0.13 cannot unpack. "
-            "Wait and try again."},
+            "The site sent the input compressed (gzip, zstd, zlib, bzip2, xz or lzma, told by "
+            "its first bytes) in a way that ELinks 0.13 does not unpack. Wait and try again."},
+           {"the site answered with chunked data that ELinks did not decode instead of the "
+            "puzzle input " + kBusy,
+            "The answer came in chunks that named another coding first (Transfer-Encoding: "
+            "gzip, chunked), and ELinks printed it with the chunks' sizes still in it; for the "
+            "puzzle page, the rendering begins with those sizes. Wait a few minutes and run the "
+            "same command again."},
            {"the puzzle input came cut short: it does not end with a line break (try again in "
             "a few minutes)",
             "Every puzzle input ends with a line break: the transfer broke off, and ELinks "

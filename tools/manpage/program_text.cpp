@@ -33,7 +33,9 @@ and stores what ELinks prints, so the site sees ELinks' own cookies,
 configuration and User\-Agent.
 ELinks is told to check the site's certificate against the system store
 .RB ( ca\-certificates ),
-whatever its own configuration says.
+whatever its own configuration says, and runs in anonymous mode
+.RB ( "\-anonymous 1" ),
+so that it reads no local file when a redirect points at one.
 Log in to the site once in ELinks so that its cookie store keeps the session.
 When the site answers with one of its refusals instead (not logged in, not
 unlocked yet, no such puzzle), with an outage or rate\-limit page of its
@@ -42,6 +44,14 @@ nothing is stored (see
 .BR DIAGNOSTICS ).
 A fetch that has not ended two minutes after ELinks started is stopped, and
 nothing is stored.
+ELinks hides what yulegrab cannot see: it exits with status 0 whatever the
+HTTP status and prints no headers.
+A transfer that breaks off exactly at the end of a line, with a clean close,
+looks like a whole input.
+A redirect to plain
+.B http
+on the site's own name sends the session cookie unencrypted unless the
+cookie is marked secure, as the cookie line of the set\-up is.
 An existing
 .B input
 or
@@ -53,8 +63,10 @@ renamed over the old one, so a failed write leaves the old content.
 A fetch that fails, for whatever reason, also removes the year and day
 directories that it made itself, as long as they are empty.
 Interrupted by SIGINT, SIGTERM or SIGHUP while ELinks runs or the file is
-written, it ends ELinks, removes its temporary file and those directories,
-and then dies of the same signal.
+written, it ends ELinks and every process ELinks started, removes its
+temporary file and those directories, and then dies of the same signal.
+The file then holds the old content or the whole new one, never a part: a
+signal that comes once the new file has been renamed into place leaves that.
 .SS Session token
 Each run looks for the session token once, and the first one found wins:
 .IP 1. 4
@@ -239,7 +251,7 @@ on standard error, and the command's usage follows it (see
 .B 128+\fIN\fP
 Interrupted by signal
 .I N
-(SIGINT, SIGTERM or SIGHUP), it ends ELinks, leaves no file or new
+(SIGINT, SIGTERM or SIGHUP), it ends ELinks, leaves no part of a file or new
 directory behind and dies of the signal, which shells report as 128 plus its number: 130 after
 Ctrl\-C.
 .SH EXAMPLES
