@@ -10,16 +10,13 @@
 # warning here). The binary of this build must be linked with RELRO and
 # BIND_NOW and call the stack protector.
 #
-# It configures only: the package build (tools/check debian) compiles with
-# Debian's flags, and blhc checks every line of its log. The configures do not
-# depend on this build's compiler, so the test runs in g++ builds only.
+# It configures only (a second or two): the package build (tools/check debian)
+# compiles with Debian's flags, and blhc checks every line of its log. So it
+# runs in every build, and checks each build's own binary too: in a preset,
+# built without caller flags, its hardening comes from CMakeLists.txt.
 set -uo pipefail
 
 src=${YULEGRAB_SOURCE_DIR:?YULEGRAB_SOURCE_DIR must name the source tree}
-if [[ ${YULEGRAB_COMPILER_ID-} != GNU ]]; then
-    echo "SKIP: runs in g++ builds only (here ${YULEGRAB_COMPILER_ID-?})"
-    exit 77
-fi
 # A package build exports its own settings for dpkg-buildflags; the cases below set theirs.
 for var in $(compgen -v | grep -E '^DEB_.*(FLAGS|MAINT_OPTIONS)'); do unset "$var"; done
 # shellcheck source=tests/shell/checks.bash
