@@ -381,7 +381,9 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
        "   1f4a puzzles\n\n   --- Day 5: Print Queue ---\n 0\n", "ok"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(c.download, c.output, 2024, 5, kNow)), c.want)
+    EXPECT_EQ(testsupport::StatusText(
+                  helpers::CheckSiteAnswer(c.download, c.output, 2024, 5, kNow)),
+              c.want)
         << c.name;
   }
 }
@@ -400,10 +402,12 @@ TEST(CheckSiteAnswerTest, EachStandardReasonIsAPlainAnswer) {
       "HTTP Version Not Supported", "Network Authentication Required"};
   for (const std::string reason : reasons) {
     SCOPED_TRACE(reason);
-    EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(kInput, reason + "\n", 2024, 5)),
+    EXPECT_EQ(
+        testsupport::StatusText(helpers::CheckSiteAnswer(kInput, reason + "\n", 2024, 5, kNow)),
               Busy(kInput, InQuotes(reason)));
     const std::string detailed = "599 " + reason + ": upstream gone";
-    EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(kInput, detailed + "\n", 2024, 5)),
+    EXPECT_EQ(
+        testsupport::StatusText(helpers::CheckSiteAnswer(kInput, detailed + "\n", 2024, 5, kNow)),
               Busy(kInput, InQuotes(detailed)));
   }
 }

@@ -1,24 +1,24 @@
 #!/usr/bin/env bash
-# A packager's build: the release binary configured and built with the flags
-# of dpkg-buildflags (hardening=+all), and once more with the fortification
-# raised to -D_FORTIFY_SOURCE=3 in CXXFLAGS, each with g++ and clang++. The
-# four builds must be free of warnings, every compile must carry the caller's
-# CPPFLAGS and CXXFLAGS with a single fortification level (the caller's) and a
-# single stack protector, and the binary must be linked with RELRO and
-# BIND_NOW and call the stack protector. GoogleTest is not looked for (CMake
+# A packager's configure: the project configured with the flags of
+# dpkg-buildflags (hardening=+all), and once more with the fortification raised
+# to -D_FORTIFY_SOURCE=3 in CXXFLAGS, each with g++ and clang++. The four
+# configures must be free of warnings, every compile they set up must carry the
+# caller's CPPFLAGS and CXXFLAGS with a single fortification level (the
+# caller's) and a single stack protector, and the program's link the caller's
+# LDFLAGS with one RELRO and one BIND_NOW. GoogleTest is not looked for (CMake
 # would fail on the disabled package; that it never used the setting is no
-# warning here). The preset's own binary, built without caller flags, must
-# carry the same hardening from CMakeLists.txt.
+# warning here). The binary of this build must be linked with RELRO and
+# BIND_NOW and call the stack protector.
 #
-# The four builds cost a minute or more, so the test runs in the g++ release
-# build only and is skipped (77) in the others.
+# It configures only (a second or two): the package build (tools/check debian)
+# compiles with Debian's flags, and blhc checks every line of its log. So it
+# runs in every build, and checks each build's own binary too: in a preset,
+# built without caller flags, its hardening comes from CMakeLists.txt.
 set -uo pipefail
 
 src=${YULEGRAB_SOURCE_DIR:?YULEGRAB_SOURCE_DIR must name the source tree}
-if [[ ${YULEGRAB_COMPILER_ID-} != GNU || ${YULEGRAB_BUILD_TYPE-} != Release ]]; then
-    echo "SKIP: runs in the g++ release build only (here ${YULEGRAB_COMPILER_ID-?} ${YULEGRAB_BUILD_TYPE-?})"
-    exit 77
-fi
+# A package build exports its own settings for dpkg-buildflags; the cases below set theirs.
+for var in $(compgen -v | grep -E '^DEB_.*(FLAGS|MAINT_OPTIONS)'); do unset "$var"; done
 # shellcheck source=tests/shell/checks.bash
 source "$(dirname "${BASH_SOURCE[0]}")/checks.bash"
 need dpkg-buildflags readelf python3 g++ clang++
@@ -32,10 +32,9 @@ get() {
     (cd "$src" && env DEB_BUILD_MAINT_OPTIONS=hardening=+all "${@:2}" dpkg-buildflags --get "$1")
 }
 
-# build NAME COMPILER [VAR=VALUE...]: configures and builds the yulegrab
-# target in $work/NAME with the flags of dpkg-buildflags, run with the
-# settings given.
-build() {
+# configure NAME COMPILER [VAR=VALUE...]: configures the project in
+# $work/NAME with the flags of dpkg-buildflags, run with the settings given.
+configure() {
     local name=$1 cxx=$2
     shift 2
     local dir=$work/$name
@@ -47,8 +46,7 @@ build() {
         LDFLAGS=$(get LDFLAGS "$@")
         printf 'CPPFLAGS=%s\nCXXFLAGS=%s\nLDFLAGS=%s\n' "$CPPFLAGS" "$CXXFLAGS" "$LDFLAGS" >"$dir/flags"
         env CXX="$cxx" cmake -S "$src" -B "$dir/build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=None \
-            -DYULEGRAB_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON --no-warn-unused-cli &&
-            cmake --build "$dir/build" --target yulegrab -j "$(nproc)"
+            -DYULEGRAB_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON --no-warn-unused-cli
     ) >"$dir/log" 2>&1
     echo $? >"$dir/status"
 }
@@ -57,12 +55,12 @@ build() {
 # taken out of CPPFLAGS, the new level added to CXXFLAGS.
 raise=(DEB_CPPFLAGS_MAINT_STRIP=-D_FORTIFY_SOURCE=2 DEB_CXXFLAGS_MAINT_APPEND=-D_FORTIFY_SOURCE=3)
 start=$SECONDS
-build gxx g++ &
-build clang clang++ &
-build gxx-fortify3 g++ "${raise[@]}" &
-build clang-fortify3 clang++ "${raise[@]}" &
+configure gxx g++ &
+configure clang clang++ &
+configure gxx-fortify3 g++ "${raise[@]}" &
+configure clang-fortify3 clang++ "${raise[@]}" &
 wait
-echo "ok   four builds in $((SECONDS - start)) s"
+echo "ok   four configures in $((SECONDS - start)) s"
 
 # hardened BINARY LABEL: RELRO, BIND_NOW and the stack protector in the binary.
 # (readelf's output is read whole: grep -q would end the pipe early.)
@@ -80,12 +78,12 @@ hardened() {
 for name in gxx clang gxx-fortify3 clang-fortify3; do
     dir=$work/$name
     if [[ $(cat "$dir/status") != 0 ]]; then
-        echo "FAIL $name: the build failed"
+        echo "FAIL $name: the configure failed"
         sed 's/^/     /' "$dir/log"
         failures=$((failures + 1))
         continue
     fi
-    check "$name: no warning while configuring and building" "" \
+    check "$name: no warning while configuring" "" \
         "$(grep -iE 'warning|redefined' "$dir/log")"
     level=2
     [[ $name == *fortify3 ]] && level=3
@@ -110,12 +108,23 @@ print("%d compiles, %d not as the caller asked" % (len(commands), bad))
 sys.exit(1 if bad or not commands else 0)
 EOF
     sed "s/^/     $name: /" "$dir/commands"
-    hardened "$dir/build/yulegrab" "$name"
+    # The program's link line: every word of LDFLAGS, and RELRO and BIND_NOW once each.
+    link=$(cat "$dir/build/CMakeFiles/yulegrab.dir/link.txt")
+    read -ra ldflags < <(sed -n 's/^LDFLAGS=//p' "$dir/flags")
+    missing=()
+    for word in "${ldflags[@]}"; do [[ " $link " == *" $word "* ]] || missing+=("$word"); done
+    check "$name: the link carries the caller's LDFLAGS" "${missing[*]}" ""
+    check "$name: the link asks for RELRO and BIND_NOW once each" \
+        "$(grep -oE 'z,relro|z,now' <<<"$link" | sort | uniq -c | awk '{print $2 "=" $1}' | paste -sd' ')" \
+        "z,now=1 z,relro=1"
 done
 
-# The preset's binary: no caller flags, so the hardening comes from CMakeLists.txt.
+# This build's binary: in a preset, without caller flags, the hardening comes from CMakeLists.txt.
 if [[ -x ${YULEGRAB-} ]]; then
-    hardened "$YULEGRAB" "release preset"
+    hardened "$YULEGRAB" "this build's program"
+else
+    echo "FAIL YULEGRAB must name the built binary"
+    failures=$((failures + 1))
 fi
 
 exit $((failures > 0))

@@ -60,14 +60,15 @@ Inst fish (3.6.0-3.1 Debian:12.15/oldstable [amd64])
 check "nothing missing: no apt-get at all" "$(run 0 "" "")" "
 --
 cmake --preset nopreset -DYULEGRAB_TESTS=ON"
+# valgrind is on tools/check's own list, zsh and libgtest-dev in debian/control's Build-Depends.
 check "missing packages, as a user: sudo, and only those, without upgrades" \
-    "$(run 1000 "zsh fish" "$new")" "
+    "$(run 1000 "zsh libgtest-dev valgrind" "$new")" "
 --
 sudo apt-get
 apt-get update -qq
-apt-get install -s --no-install-recommends --no-upgrade zsh fish
+apt-get install -s --no-install-recommends --no-upgrade valgrind libgtest-dev zsh
 sudo apt-get
-apt-get install -y -qq --no-install-recommends --no-upgrade zsh fish
+apt-get install -y -qq --no-install-recommends --no-upgrade valgrind libgtest-dev zsh
 cmake --preset nopreset -DYULEGRAB_TESTS=ON"
 
 upgrade='Inst libc6 [2.36-9+deb12u4] (2.36-9+deb12u7 Debian:12.15/oldstable [amd64])

@@ -7,7 +7,7 @@ STEPS_FILE holds one step per line:
     expect REGEX  waits until the output since the last send matches REGEX
                   (multi-line; escape sequences and carriage returns removed first)
 Exits 0 when every expectation was met, else 1 with the output seen so far.
-Not a test of its own: tests/shell/package.sh uses it.
+Not a test of its own: debian/tests/installed uses it.
 """
 
 import codecs

@@ -1,0 +1,43 @@
+# The tests' labels, each given by a pattern of test names. The configure
+# step runs this file for the shell tests, and ctest runs it for the
+# GoogleTest tests once it has discovered them, whose names are known only then.
+#   root  needs root, for private mount and network namespaces or to run the
+#         program as another user (without root these skip themselves). The
+#         package build leaves them out (debian/rules): a build must not
+#         depend on running as root, even where it does.
+#   pwsh  drives PowerShell, which is not in Debian.
+#   slow  takes seconds by design: a grace period waited out, the real ELinks
+#         in namespaces, shells driven through many completions, compilers
+#         run. `ctest -LE slow` leaves them out of a quick loop.
+set(yulegrab_label_rules
+  root "^(RealElinksTest|WriteFailureTest)[.]"
+  root "^FileSystemFaultTest[.](DiskFullWithoutForceLeavesNoFile|NoInodeForATemporaryFile|ReadOnlyMountedYearDirectory)$"
+  root "^WorkspaceTest[.](RootDirectlyUnderTheFileSystemRootIsFound|UnsearchableDirectoryCountsAsFound|ParentThatCannotBeEnteredStopsWithTheChdirMessage)$"
+  pwsh "^shell[.]completion_powershell$"
+  slow "^(InterruptTest|RealElinksTest|TerminalTest)[.]"
+  slow "^CaptureOutputTest[.]AChildStillRunningAtTheLimitIsStoppedAndReaped$"
+  slow "^shell[.](completion_bash|completion_powershell|status_nodiscard|buildflags)$")
+
+function(yulegrab_label_tests)
+  list(LENGTH yulegrab_label_rules count)
+  math(EXPR last "${count} - 1")
+  foreach(test IN LISTS ARGN)
+    set(labels)
+    foreach(i RANGE 0 ${last} 2)
+      math(EXPR next "${i} + 1")
+      list(GET yulegrab_label_rules ${i} label)
+      list(GET yulegrab_label_rules ${next} pattern)
+      if(test MATCHES "${pattern}")
+        list(APPEND labels ${label})
+      endif()
+    endforeach()
+    if(labels)
+      list(REMOVE_DUPLICATES labels)
+      set_tests_properties("${test}" PROPERTIES LABELS "${labels}")
+    endif()
+  endforeach()
+endfunction()
+
+# At configure time, the shell tests; at test time, the discovered lists.
+yulegrab_label_tests(${shell_tests} ${cli_tests_TESTS} ${platform_tests_TESTS}
+                     ${cmd_tests_TESTS} ${helpers_tests_TESTS} ${e2e_tests_TESTS})
