@@ -9,14 +9,26 @@
 #   slow  takes seconds by design: a grace period waited out, the real ELinks
 #         in namespaces, shells driven through many completions, compilers
 #         run. `ctest -LE slow` leaves them out of a quick loop.
+# One test or one suite a rule, so that tests/shell/labels.sh can tell a rule
+# that no longer names anything (a renamed test) from one that does.
 set(yulegrab_label_rules
-  root "^(RealElinksTest|WriteFailureTest)[.]"
-  root "^FileSystemFaultTest[.](DiskFullWithoutForceLeavesNoFile|NoInodeForATemporaryFile|ReadOnlyMountedYearDirectory)$"
-  root "^WorkspaceTest[.](RootDirectlyUnderTheFileSystemRootIsFound|UnsearchableDirectoryCountsAsFound|ParentThatCannotBeEnteredStopsWithTheChdirMessage)$"
+  root "^RealElinksTest[.]"
+  root "^WriteFailureTest[.]"
+  root "^FileSystemFaultTest[.]DiskFullWithoutForceLeavesNoFile$"
+  root "^FileSystemFaultTest[.]NoInodeForATemporaryFile$"
+  root "^FileSystemFaultTest[.]ReadOnlyMountedYearDirectory$"
+  root "^WorkspaceTest[.]RootDirectlyUnderTheFileSystemRootIsFound$"
+  root "^WorkspaceTest[.]UnsearchableDirectoryCountsAsFound$"
+  root "^WorkspaceTest[.]ParentThatCannotBeEnteredStopsWithTheChdirMessage$"
   pwsh "^shell[.]completion_powershell$"
-  slow "^(InterruptTest|RealElinksTest|TerminalTest)[.]"
+  slow "^InterruptTest[.]"
+  slow "^RealElinksTest[.]"
+  slow "^TerminalTest[.]"
   slow "^CaptureOutputTest[.]AChildStillRunningAtTheLimitIsStoppedAndReaped$"
-  slow "^shell[.](completion_bash|completion_powershell|status_nodiscard|buildflags)$")
+  slow "^shell[.]completion_bash$"
+  slow "^shell[.]completion_powershell$"
+  slow "^shell[.]status_nodiscard$"
+  slow "^shell[.]buildflags$")
 
 function(yulegrab_label_tests)
   list(LENGTH yulegrab_label_rules count)
