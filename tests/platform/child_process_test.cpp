@@ -208,9 +208,10 @@ TEST(CaptureOutputTest, DrainsBothStreamsAtOnce) {
   EXPECT_EQ(out.substr(out.size() - 9), line.substr((out.size() - 9) % line.size(), 9));
 }
 
-TEST(CaptureOutputTest, NothingStartsAfterASignal) {
-  // In a child process of its own, whose signals cannot disturb the test runner.
-  TempDir tmp;
+// Runs CaptureOutput in a child process of its own, whose signals cannot
+// disturb the test runner, once SIGTERM has been caught; the child exits 1
+// unless the capture said "interrupted". Returns its wait status.
+int CaptureAfterASignal(const std::string& path, std::vector<std::string> argv) {
   const pid_t pid = fork();
   if (pid == 0) {
     signal(SIGTERM, SIG_DFL);
@@ -218,14 +219,21 @@ TEST(CaptureOutputTest, NothingStartsAfterASignal) {
       const platform::InterruptScope interrupt;
       raise(SIGTERM);
       std::string out;
-      const platform::Status s = platform::CaptureOutput(
-          "/bin/sh", {"sh", "-c", "touch \"$0\"", tmp / "started"}, kNoLimit, interrupt, &out);
+      const platform::Status s =
+          platform::CaptureOutput(path, std::move(argv), kNoLimit, interrupt, &out);
       if (StatusText(s) != "interrupted") _exit(1);
     }
     _exit(2);  // not reached: the scope's end raises SIGTERM
   }
   int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return status;
+}
+
+TEST(CaptureOutputTest, NothingStartsAfterASignal) {
+  TempDir tmp;
+  const int status =
+      CaptureAfterASignal("/bin/sh", {"sh", "-c", "touch \"$0\"", tmp / "started"});
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   EXPECT_FALSE(testsupport::Exists(tmp / "started"));
 }
@@ -235,20 +243,7 @@ TEST(CaptureOutputTest, ASignalBeforeTheStartWinsOverAFailedStart) {
   // be started is no other failure than one that could.
   for (const std::string path : {"/nonexistent/elinks", "/dev/null"}) {
     SCOPED_TRACE(path);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      signal(SIGTERM, SIG_DFL);
-      {
-        const platform::InterruptScope interrupt;
-        raise(SIGTERM);
-        std::string out;
-        const platform::Status s = platform::CaptureOutput(path, {"elinks"}, kNoLimit, interrupt, &out);
-        if (StatusText(s) != "interrupted") _exit(1);
-      }
-      _exit(2);  // not reached: the scope's end raises SIGTERM
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const int status = CaptureAfterASignal(path, {"elinks"});
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   }
 }
