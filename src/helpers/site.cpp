@@ -408,14 +408,16 @@ bool IsHexadecimalLine(std::string_view line) {
 
 // Whether a rendered page holds chunk sizes: ELinks renders the sizes that
 // come before and between the first tags as a first line of hexadecimal
-// numbers, and the last chunk's as a last line 0, with the page's words
-// between. A page of numbers alone is no chunked one.
+// numbers, and the last chunk's as the page's last word, 0, with the page's
+// words between. A page of numbers alone is no chunked one.
 bool HoldsChunkSizes(std::string_view page) {
   std::vector<std::string_view> lines;
   ForEachLine(page, [&](std::string_view line) {
     if (const std::string_view text = TrimAsciiSpace(line); !text.empty()) lines.push_back(text);
   });
-  if (lines.size() < 3 || !IsHexadecimalLine(lines.front()) || lines.back() != "0") return false;
+  if (lines.size() < 2 || !IsHexadecimalLine(lines.front())) return false;
+  const std::string_view last = lines.back();
+  if (last != "0" && !(last.ends_with("0") && IsAsciiBlank(last[last.size() - 2]))) return false;
   for (const std::string_view line : lines) {
     if (!IsHexadecimalLine(line)) return true;
   }
@@ -690,9 +692,10 @@ std::optional<int64_t> LinkedYear(std::string_view line) {
   while (i < line.size() && platform::IsAsciiDigit(line[i])) ++i;
   if (i == 0 || line.substr(i, 2) != ". ") return std::nullopt;
   std::string_view link = line.substr(i + 2);
-  for (const std::string_view scheme : {"https://", "http://"}) {
-    if (link.starts_with(scheme)) link.remove_prefix(scheme.size());
-  }
+  if (link.find_first_of(" \t") != std::string_view::npos) return std::nullopt;
+  const size_t scheme = link.starts_with("https://") ? 8 : link.starts_with("http://") ? 7 : 0;
+  if (scheme == 0) return std::nullopt;
+  link.remove_prefix(scheme);
   if (!link.starts_with(kSiteHost) || link.substr(kSiteHost.size(), 1) != "/") return std::nullopt;
   link.remove_prefix(kSiteHost.size() + 1);
   int64_t year = 0;

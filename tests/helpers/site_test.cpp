@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text.h"
 #include "support/status_text.h"
 
 namespace {
@@ -89,6 +90,13 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       "   [1]Advent of Code\n\n   [2][About] [3][Events]\n\n"
       "                          --- Day 5: Print Queue ---\n\n"
       "   Satisfied with their search on Ceres, the squadron of scholars suggests\n";
+  // The same day's page of 2015, as ELinks' -dump prints it with its links.
+  const std::string page2015 =
+      "   [1]Advent of Code\n\n   [2][About] [3][Events]\n\n"
+      "             --- Day 5: Doesn't He Have Intern-Elves For This? ---\n\n   Santa needs help.\n\n"
+      "References\n\n   Visible links\n   1. https://adventofcode.com/\n"
+      "   2. https://adventofcode.com/2015/about\n   3. https://adventofcode.com/2015/events\n"
+      "   4. https://adventofcode.com/2015\n   5. https://adventofcode.com/2015/day/5/input\n";
   const Case cases[] = {
       // The known refusals, for both downloads, however the white space runs.
       {"login text", kInput,
@@ -147,6 +155,9 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"chunked and empty", kInput, "0\r\n\r\n", Busy(kInput, "with chunked data that ELinks did not decode")},
       {"chunk sizes in a rendered page, the title split", kPage,
        "   10 10 10 10\n\n--- Day 5: P 10 rint Queue ---\n\n   Satisfied 10 with\n 0\n",
+       Busy(kPage, "with chunked data that ELinks did not decode")},
+      {"chunk sizes, the last after the page's last word", kPage,
+       "   10 10\n\n--- Day 5: P 10 rint Queue ---\n\n   </ 10 main> 0\n",
        Busy(kPage, "with chunked data that ELinks did not decode")},
       {"a chunk size alone before a rendered page", kPage, "\n   1f4a\n\n   --- Day 5: Print Queue ---\n 0\n",
        Busy(kPage, "with chunked data that ELinks did not decode")},
@@ -478,6 +489,38 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"x, then UTF-8 text that zlib's bits would allow", kInput, "x\xc3\xa9t\xc3\xa9\n", "ok"},
       {"a stored block's header with a wrong complement", kInput, "\x01\x08\x00\xf7\xfe"s + Repeat("1 2\n", 8), "ok"},
       {"a stored block longer than the answer", kInput, "\x01\x40\x00\xbf\xff"s + Repeat("1 2\n", 8), "ok"},
+      // Another year's page of the same day: its links all under that year.
+      {"another year's page of the day", kPage, page2015, Busy(kPage, "with a page of 2015")},
+      {"another year's page, plain http links", kPage,
+       "   --- Day 5: x ---\n\nReferences\n\n   1. http://adventofcode.com/2016/day/5/input\n",
+       Busy(kPage, "with a page of 2016")},
+      {"another year's page, the first of two years named", kPage,
+       "   --- Day 5: x ---\n\n   1. https://adventofcode.com/2019#x\n   2. https://adventofcode.com/2015/day/5\n",
+       Busy(kPage, "with a page of 2019")},
+      // A page of numbers alone is no page with chunk sizes.
+      {"a page of digits alone", kPage, "12345\n", Busy(kPage, "\"12345\"")},
+      {"a page of numbers, a last line 0", kPage, "1 2 3\n4 5 6\n0\n", Busy(kPage, "\"1 2 3\"")},
+      {"a first line of sizes and a last 0, nothing between", kPage, "1f 10\n\n0\n", Busy(kPage, "\"1f 10\"")},
+      {"a first line of sizes, a last word 10", kPage, "1f 10\n\n--- Day 5: x --- 10\n", "ok"},
+      {"a first line of sizes, a last word x0", kPage, "1f 10\n\n--- Day 5: x --- x0\n", "ok"},
+      // Pages of the year asked for, whatever else they link to.
+      {"a page that links to another year's day", kPage,
+       "   --- Day 5: Print Queue ---\n\n   As in [1]that year,\n\nReferences\n\n   Visible links\n"
+       "   1. https://adventofcode.com/2015/day/19\n   2. https://adventofcode.com/2024/about\n",
+       "ok"},
+      {"a page that links to the year alone", kPage,
+       "   --- Day 5: Print Queue ---\n   1. https://adventofcode.com/2015/day/5\n   2. https://adventofcode.com/2024\n",
+       "ok"},
+      {"links to another site's years", kPage,
+       "   --- Day 5: Print Queue ---\n   1. https://example.com/2015/day/5\n   2. https://adventofcode.com.example/2015\n",
+       "ok"},
+      {"links to the site without a year", kPage,
+       "   --- Day 5: Print Queue ---\n   1. https://adventofcode.com/\n   2. https://adventofcode.com/2015x\n"
+       "   3. https://adventofcode.com/auth/login\n",
+       "ok"},
+      {"a numbered line that is no link", kPage,
+       "   --- Day 5: Print Queue ---\n   1. adventofcode.com/2015/day/5 said\n   2.https://adventofcode.com/2015\n",
+       "ok"},
       {"a rendered puzzle page", kPage, page, "ok"},
       {"a title without indent and without a line break", kPage, "--- Day 5: Print Queue ---", "ok"},
       {"a title after tabs and CRs", kPage, "\t\r--- Day 5: x ---\r\n", "ok"},
@@ -500,27 +543,93 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
   }
 }
 
-TEST(CheckSiteAnswerTest, EachStandardReasonIsAPlainAnswer) {
-  // RFC 9110's and RFC 6585's reasons of the 4xx and 5xx statuses, written
-  // out here: each alone, and after a status line with a detail.
-  const char* const reasons[] = {
-      "Bad Request", "Unauthorized", "Payment Required", "Forbidden", "Not Found",
-      "Method Not Allowed", "Not Acceptable", "Proxy Authentication Required", "Request Timeout",
-      "Conflict", "Gone", "Length Required", "Precondition Failed", "Content Too Large",
-      "URI Too Long", "Unsupported Media Type", "Range Not Satisfiable", "Expectation Failed",
-      "Misdirected Request", "Unprocessable Content", "Upgrade Required", "Precondition Required",
-      "Too Many Requests", "Request Header Fields Too Large", "Internal Server Error",
-      "Not Implemented", "Bad Gateway", "Service Unavailable", "Gateway Timeout",
-      "HTTP Version Not Supported", "Network Authentication Required"};
+TEST(CheckSiteAnswerTest, AReasonPhraseIsAFrontEndsWordsInEachForm) {
+  // Reasons of each class of status, as front ends send them: alone, after
+  // their number, with a detail, in lower case, and before a line of data.
+  const char* const reasons[] = {"Multiple Choices",          "Moved Temporarily",
+                                 "Permanent Redirect",        "Request Entity Too Large",
+                                 "Unavailable For Legal Reasons", "Too Many Requests",
+                                 "Gone",                      "Gateway Timeout",
+                                 "Network Authentication Required"};
   for (const std::string reason : reasons) {
     SCOPED_TRACE(reason);
-    EXPECT_EQ(
-        testsupport::StatusText(helpers::CheckSiteAnswer(kInput, reason + "\n", 2024, 5, kNow)),
-              Busy(kInput, InQuotes(reason)));
-    const std::string detailed = "599 " + reason + ": upstream gone";
-    EXPECT_EQ(
-        testsupport::StatusText(helpers::CheckSiteAnswer(kInput, detailed + "\n", 2024, 5, kNow)),
-              Busy(kInput, InQuotes(detailed)));
+    for (const std::string& words : {reason, "503 " + reason, "599 " + reason + ": upstream gone",
+                                     platform::AsciiLower(reason)}) {
+      EXPECT_EQ(
+          testsupport::StatusText(helpers::CheckSiteAnswer(kInput, words + "\n", 2024, 5, kNow)),
+          Busy(kInput, InQuotes(words)));
+    }
+    EXPECT_EQ(testsupport::StatusText(
+                  helpers::CheckSiteAnswer(kInput, reason + "\n3 4\n", 2024, 5, kNow)),
+              "ok");
+  }
+}
+
+TEST(CheckSiteAnswerTest, EachFragmentElementBeginsAFrontEndsPage) {
+  // A front end's HTML fragment for each element it can begin with; the same
+  // name run on, or followed by other bytes, is data.
+  const char* const fragments[] = {
+      "<a href=\"/login\">Found</a>",         "<b>Error</b>",
+      "<br>Service down",                     "<center>nginx</center>",
+      "<div id=\"error\">Down</div>",         "<em>Busy</em>",
+      "<font color=\"red\">Error</font>",     "<h1>502 Bad Gateway</h1>",
+      "<h2>Service Unavailable</h2>",         "<h3>Guru Meditation</h3>",
+      "<h4>Error</h4>",                       "<h5>Error</h5>",
+      "<h6>Error</h6>",                       "<hr><address>Apache</address>",
+      "<iframe src=\"/challenge\"></iframe>", "<img src=\"/down.png\">",
+      "<link rel=\"stylesheet\" href=\"/e.css\">", "<main>Down</main>",
+      "<meta http-equiv=\"refresh\" content=\"0;url=/login\">",
+      "<noscript>Enable JavaScript</noscript>", "<p>Down for maintenance.</p>",
+      "<pre>Service Unavailable</pre>",       "<script>location='/login'</script>",
+      "<span>Error</span>",                   "<strong>Error</strong>",
+      "<style>body{}</style><p>Down</p>",     "<table><tr><td>Error</td></tr></table>",
+      "<title>Down</title>"};
+  for (const std::string fragment : fragments) {
+    SCOPED_TRACE(fragment);
+    const std::string name = fragment.substr(1, fragment.find_first_of(" >") - 1);
+    const std::string title = name == "title" ? "\"Down\"" : "with an HTML page";
+    EXPECT_EQ(testsupport::StatusText(
+                  helpers::CheckSiteAnswer(kInput, fragment + "\n", 2024, 5, kNow)),
+              Busy(kInput, title));
+    EXPECT_EQ(testsupport::StatusText(
+                  helpers::CheckSiteAnswer(kInput, "<" + name + "x>\n1 2\n", 2024, 5, kNow)),
+              "ok");
+    EXPECT_EQ(testsupport::StatusText(
+                  helpers::CheckSiteAnswer(kInput, "<" + name + "=1, 2>\n", 2024, 5, kNow)),
+              "ok");
+  }
+}
+
+TEST(CheckSiteAnswerTest, ADayWithoutAPuzzleSaysWhatTheDaysAre) {
+  // The site's "404 Not Found" for a day December's puzzles do not have, or a
+  // year before them, says which they are; a puzzle day of a year without
+  // puzzles yet is named as it is.
+  const struct {
+    int64_t year, day;
+    std::string want;
+  } cases[] = {
+      {2026, 30,
+       "the site has no puzzle for 2026 day 30: puzzles are days 1 to 12 of December (1 to 25 "
+       "before 2025); give the day with -d"},
+      {2025, 13,
+       "the site has no puzzle for 2025 day 13: puzzles are days 1 to 12 of December (1 to 25 "
+       "before 2025); give the day with -d"},
+      {2024, 26,
+       "the site has no puzzle for 2024 day 26: puzzles are days 1 to 25 of December (1 to 12 "
+       "since 2025); give the day with -d"},
+      {24, 5, "the site has no puzzle for 24 day 5: its puzzles began in 2015; give the year in full with -y"},
+      {2031, 12, "the site has no puzzle for 2031 day 12"},
+      {2025, 12, "the site has no puzzle for 2025 day 12"},
+      {2015, 1, "the site has no puzzle for 2015 day 1"},
+      {2024, 25, "the site has no puzzle for 2024 day 25"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.year) + " day " + std::to_string(c.day));
+    for (Download download : {kInput, kPage}) {
+      EXPECT_EQ(testsupport::StatusText(
+                    helpers::CheckSiteAnswer(download, "404 Not Found\n", c.year, c.day, kNow)),
+                c.want);
+    }
   }
 }
 
