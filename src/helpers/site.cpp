@@ -275,8 +275,9 @@ std::optional<platform::Error> RefusalError(SiteRefusal refusal, const Answer& a
             "directory of your ELinks cookies, such as ~/.config/elinks, then try again; man "
             "yulegrab shows how for each shell)");
       }
-      return platform::Error("the site refused: not logged in (log in with ELinks: elinks https://" +
-                             std::string(kSiteHost) + "/auth/login)");
+      return platform::Error(
+          "the site refused: not logged in (log in with ELinks: elinks https://" +
+          std::string(kSiteHost) + "/auth/login)");
     }
     case SiteRefusal::kNotUnlocked:
       if (auto none = NoSuchPuzzleDay(a.year, a.day)) return none;
@@ -346,7 +347,9 @@ bool IsZlibStream(std::string_view output) {
 // its complement, then the bytes as they are.
 bool IsStoredDeflateBlock(std::string_view output) {
   if (output.size() < 5 || (static_cast<unsigned char>(output[0]) & 0xfe) != 0) return false;
-  const auto byte = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(output[i])); };
+  const auto byte = [&](size_t i) {
+    return static_cast<unsigned>(static_cast<unsigned char>(output[i]));
+  };
   const unsigned length = byte(1) | byte(2) << 8;
   const unsigned complement = byte(3) | byte(4) << 8;
   return (length ^ complement) == 0xffff && length <= output.size() - 5;
@@ -496,7 +499,9 @@ std::vector<std::string_view> Words(std::string_view line) {
 // A word in lower case without the punctuation around it: "(Internal" and
 // "error:" are "internal" and "error".
 std::string Bare(std::string_view word) {
-  const auto punctuation = [](char c) { return !platform::IsAsciiLetter(c) && !platform::IsAsciiDigit(c); };
+  const auto punctuation = [](char c) {
+    return !platform::IsAsciiLetter(c) && !platform::IsAsciiDigit(c);
+  };
   while (!word.empty() && punctuation(word.front())) word.remove_prefix(1);
   while (!word.empty() && punctuation(word.back())) word.remove_suffix(1);
   return platform::AsciiLower(word);

@@ -487,6 +487,8 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"lzma's first byte alone", kInput, "][[]\n", "ok"},
       {"lzma's first bytes, then a byte of text", kInput, std::string("]\0x 1 2 3 4 5 6\n", 16), "ok"},
       {"x, then UTF-8 text that zlib's bits would allow", kInput, "x\xc3\xa9t\xc3\xa9\n", "ok"},
+      {"x and a letter that zlib's check bits refuse, then a Latin-1 byte", kInput,
+       "xA caf\xe9 1 2\n", "ok"},
       {"a stored block's header with a wrong complement", kInput, "\x01\x08\x00\xf7\xfe"s + Repeat("1 2\n", 8), "ok"},
       {"a stored block longer than the answer", kInput, "\x01\x40\x00\xbf\xff"s + Repeat("1 2\n", 8), "ok"},
       // Another year's page of the same day: its links all under that year.
