@@ -489,6 +489,7 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"x, then UTF-8 text that zlib's bits would allow", kInput, "x\xc3\xa9t\xc3\xa9\n", "ok"},
       {"x and a letter that zlib's check bits refuse, then a Latin-1 byte", kInput,
        "xA caf\xe9 1 2\n", "ok"},
+      {"x and a UTF-8 letter whose first byte zlib's header allows", kInput, "x\xda\x80 1 2\n", "ok"},
       {"a stored block's header with a wrong complement", kInput, "\x01\x08\x00\xf7\xfe"s + Repeat("1 2\n", 8), "ok"},
       {"a stored block longer than the answer", kInput, "\x01\x40\x00\xbf\xff"s + Repeat("1 2\n", 8), "ok"},
       // Another year's page of the same day: its links all under that year.
@@ -520,6 +521,8 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
        "   --- Day 5: Print Queue ---\n   1. https://adventofcode.com/\n   2. https://adventofcode.com/2015x\n"
        "   3. https://adventofcode.com/auth/login\n",
        "ok"},
+      {"a numbered address without its scheme", kPage,
+       "   --- Day 5: Print Queue ---\n   1. adventofcode.com/2015/day/5\n", "ok"},
       {"a numbered line that is no link", kPage,
        "   --- Day 5: Print Queue ---\n   1. adventofcode.com/2015/day/5 said\n   2.https://adventofcode.com/2015\n",
        "ok"},
