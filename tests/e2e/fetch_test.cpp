@@ -397,6 +397,9 @@ TEST_F(FetchTest, FrontEndPagesAreErrorsAndLeaveTheFileAlone) {
        "request.\" instead of the puzzle input" + busy},
       {"getinput", "{\"error\": \"rate limited\"}\n",
        "the site answered \"{\\\"error\\\": \\\"rate limited\\\"}\" instead of the puzzle input" + busy},
+      {"getinput", "{\n  \"errors\": [{\"code\": 429}]\n}\n",
+       "the site answered \"{\\n  \\\"errors\\\": [{\\\"code\\\": 429}]\\n}\" instead of the puzzle "
+       "input" + busy},
       {"getinput", "Error: 404 Not Found\n",
        "the site answered \"Error: 404 Not Found\" instead of the puzzle input" + busy},
       {"getinput", "404 Not Found.\n", "the site answered \"404 Not Found.\" instead of the puzzle input" + busy},
