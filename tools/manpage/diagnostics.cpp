@@ -245,8 +245,8 @@ std::vector<Group> Groups() {
             "puzzle input " + kBusy,
             "The answer came in chunks that named another coding first (Transfer-Encoding: "
             "gzip, chunked), and ELinks printed it with the chunks' sizes still in it; for the "
-            "puzzle page, the rendering begins with those sizes. Wait a few minutes and run the "
-            "same command again."},
+            "puzzle page, the rendering begins with those sizes and ends with the last one, 0. "
+            "Wait a few minutes and run the same command again."},
            {"the puzzle input came cut short: it does not end with a line break (try again in "
             "a few minutes)",
             "Every puzzle input ends with a line break: the transfer broke off, and ELinks "
