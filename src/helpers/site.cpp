@@ -1,7 +1,10 @@
 #include "helpers/site.h"
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/env.h"
 #include "platform/quote.h"
@@ -13,6 +16,16 @@ namespace {
 using platform::IsAsciiBlank;
 using platform::IsAsciiSpace;
 using platform::TrimAsciiSpace;
+
+// What an answer is checked with: the download, the bytes ELinks printed, the
+// day asked for and the moment of the fetch.
+struct Answer {
+  Download download;
+  std::string_view output;
+  int64_t year;
+  int64_t day;
+  std::chrono::system_clock::time_point now;
+};
 
 // What the site sends instead of the material. Each text is written with
 // single blanks, as the output reads once its white space is collapsed.
@@ -70,37 +83,65 @@ constexpr std::string_view kBzip2Blocks[] = {std::string_view("\x31\x41\x59\x26\
 // stream, which text does not look like within this many bytes.
 constexpr size_t kZlibLook = 8;
 
-// A front end's plain answer: a status line ("503 Service Unavailable", a
-// status from 400 to 599, one blank, a reason of letters, blanks, hyphens and
-// apostrophes), one of the standard reasons of a 4xx or 5xx status alone, or
-// a CDN's "error code: " and digits. The reasons are RFC 9110's and RFC 6585's.
-constexpr int kLowestErrorStatus = 400;
-constexpr int kHighestErrorStatus = 599;
-constexpr std::string_view kErrorReasons[] = {
+// Brotli has no magic number, and some servers send raw deflate for
+// "deflate": data is told from text by its share of bytes that are neither
+// text nor UTF-8. Compressed data is near random, about 56 such bytes in 100
+// (36 in 100 at the least, in a brotli body of 40 bytes); an input of text with
+// odd bytes (a NUL, Latin-1 letters) has a few in 100.
+constexpr size_t kBinaryShare = 4;  // one byte in four or more
+
+// A front end's own words, in place of the input, are short: nginx's, Envoy's,
+// HAProxy's, a CDN's and rate limiters' plain answers, with a detail or a
+// second sentence, and API gateways' JSON errors, fit in a few lines well under
+// 512 bytes. Real inputs that short hold a line of data (below), and the
+// longest prose input, four lines of floors and their contents (2016 day 11),
+// holds none of the words of a message.
+constexpr size_t kFewLines = 4;
+constexpr size_t kShortAnswer = 512;
+
+// The reason phrases of the 3xx, 4xx and 5xx statuses, as front ends send them
+// alone or after their number: RFC 9110's and RFC 6585's, and the older names
+// nginx and Apache still send (RFC 2616's and WebDAV's).
+constexpr std::string_view kReasonPhrases[] = {
+    "Multiple Choices", "Moved Permanently", "Found", "See Other", "Not Modified", "Use Proxy",
+    "Temporary Redirect", "Permanent Redirect", "Moved Temporarily",
     "Bad Request", "Unauthorized", "Payment Required", "Forbidden", "Not Found",
     "Method Not Allowed", "Not Acceptable", "Proxy Authentication Required", "Request Timeout",
     "Conflict", "Gone", "Length Required", "Precondition Failed", "Content Too Large",
-    "URI Too Long", "Unsupported Media Type", "Range Not Satisfiable",
-    "Expectation Failed", "Misdirected Request", "Unprocessable Content", "Upgrade Required",
-    "Precondition Required", "Too Many Requests", "Request Header Fields Too Large",
+    "Payload Too Large", "Request Entity Too Large", "URI Too Long", "Request-URI Too Long",
+    "Unsupported Media Type", "Range Not Satisfiable", "Requested Range Not Satisfiable",
+    "Expectation Failed", "Misdirected Request", "Unprocessable Content", "Unprocessable Entity",
+    "Locked", "Failed Dependency", "Too Early", "Upgrade Required", "Precondition Required",
+    "Too Many Requests", "Request Header Fields Too Large", "Request Header Or Cookie Too Large",
+    "Unavailable For Legal Reasons",
     "Internal Server Error", "Not Implemented", "Bad Gateway", "Service Unavailable",
-    "Gateway Timeout", "HTTP Version Not Supported", "Network Authentication Required"};
-constexpr std::string_view kCdnErrorCode = "error code: ";
-// What proxies and rate limiters answer on one line of their own, with
-// single blanks; prefix: a detail follows.
-struct ProxyAnswer {
-  std::string_view text;
-  bool prefix;
-};
-constexpr ProxyAnswer kProxyAnswers[] = {
-    // Envoy, when the site's server cannot be reached; the reason follows.
-    {"upstream connect error or disconnect/reset before headers.", true},
-    // Envoy, without a server to send the request to, or without its answer in time.
-    {"no healthy upstream", false},
-    {"upstream request timeout", false},
-    // express-rate-limit's default message.
-    {"Too many requests, please try again later.", false},
-};
+    "Gateway Timeout", "HTTP Version Not Supported", "Variant Also Negotiates",
+    "Insufficient Storage", "Loop Detected", "Not Extended", "Network Authentication Required"};
+constexpr int kLowestStatus = 300;
+constexpr int kHighestStatus = 599;
+
+// The words that make a line read as an error or a limit, in any case, from the
+// answers of nginx, Apache, HAProxy, Envoy, Traefik, CDNs, API gateways and
+// rate limiters ("Rate limit exceeded. Please slow down.", "no healthy
+// upstream", "stream timeout", "Access denied", "No server is available to
+// handle this request."). None is a word of a short real input.
+constexpr std::string_view kMessageWords[] = {
+    "error", "errors", "denied", "forbidden", "unauthorized", "unavailable", "timeout",
+    "timed", "limit", "limited", "exceeded", "throttled", "blocked", "refused", "failed",
+    "failure", "invalid", "gateway", "upstream", "backend", "server", "request", "requests",
+    "retry", "again", "later", "slow", "maintenance", "temporarily", "redirect", "moved",
+    "overloaded", "unreachable", "internal", "exception", "quota", "banned", "disconnect",
+    "reset", "unhealthy"};
+// A number in a message names a code when one of these comes before it
+// ("error code: 1015", "connect error: 111", "Ray ID: 8e2c...", "status 503",
+// "Reference #18.2f3a").
+constexpr std::string_view kCodeNames[] = {"code", "error", "errno", "status", "id", "reference"};
+// and a wait when one of these follows it ("try again in 30 seconds").
+constexpr std::string_view kTimeUnits[] = {"s", "ms", "sec", "secs", "second", "seconds",
+                                           "min", "mins", "minute", "minutes", "hour", "hours"};
+// JSON errors name their field so ({"error":"rate limited"}, {"message":"Internal server
+// error"}); the one JSON input is kilobytes long and names its fields with a letter.
+constexpr std::string_view kJsonErrorFields[] = {"error", "errors", "message", "detail"};
 
 // A page's <title> is looked for in its first kTitleWindow bytes. A title or
 // line quoted in a message is cut to kQuotedLength bytes.
@@ -121,19 +162,16 @@ constexpr bool AllCollapsed() {
   for (const KnownRefusal& known : kSiteRefusals) {
     if (!IsCollapsed(known.text)) return false;
   }
-  for (const std::string_view reason : kErrorReasons) {
+  for (const std::string_view reason : kReasonPhrases) {
     if (!IsCollapsed(reason)) return false;
-  }
-  for (const ProxyAnswer& answer : kProxyAnswers) {
-    if (!IsCollapsed(answer.text)) return false;
   }
   return true;
 }
 static_assert(AllCollapsed());
 
-// Whether output collapses to text (or, with prefix, to text and more after
-// a blank or the end), read in place: the first byte that differs ends the walk.
-bool CollapsesTo(std::string_view output, std::string_view text, bool prefix = false) {
+// Whether output collapses to text, read in place: the first byte that
+// differs ends the walk.
+bool CollapsesTo(std::string_view output, std::string_view text) {
   size_t i = 0;
   while (i < output.size() && IsAsciiSpace(output[i])) ++i;
   for (const char want : text) {
@@ -146,46 +184,84 @@ bool CollapsesTo(std::string_view output, std::string_view text, bool prefix = f
       ++i;
     }
   }
-  if (prefix) return i == output.size() || IsAsciiSpace(output[i]);
   while (i < output.size() && IsAsciiSpace(output[i])) ++i;
   return i == output.size();
 }
 
-// Puzzles unlock at midnight US Eastern time, which in December is EST, five
-// hours behind UTC.
+// Each line of text, without its line break.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit) {
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    visit(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+}
+
+// The site's puzzles: 25 days of December a year from 2015 to 2024, and 12
+// since 2025. Puzzles unlock at midnight US Eastern time, which in December is
+// EST, five hours behind UTC.
+constexpr int64_t kFirstSeason = 2015;
+constexpr int64_t kFirstTwelveDaySeason = 2025;
 constexpr std::chrono::hours kUnlockUtcHour{5};
 // An unlock further off than this falls in another season: the user most
 // likely meant a year whose puzzles are out.
 constexpr std::chrono::days kAnotherSeason{31};
+// A refusal for a moment longer past than this is not the site's clock
+// running a little behind ours.
+constexpr std::chrono::hours kClockSkew{1};
 
-std::string NotUnlocked(int64_t year, int64_t day, std::chrono::system_clock::time_point now) {
-  namespace chrono = std::chrono;
-  std::string message = "the site refused: " + std::to_string(year) + " day " +
-                        std::to_string(day) + " is not unlocked yet";
-  // A day the calendar cannot name has no moment to give.
-  if (year < 1 || year > 9999 || day < 1 || day > 31) {
-    return message + " (puzzles unlock at midnight US Eastern time)";
+std::string YearAndDay(int64_t year, int64_t day) {
+  return std::to_string(year) + " day " + std::to_string(day);
+}
+
+// The error for a day that has no puzzle whatever the site says: a year before
+// the first season, or a day that is not one of its year's December days.
+std::optional<platform::Error> NoSuchPuzzleDay(int64_t year, int64_t day) {
+  if (year < kFirstSeason) {
+    return platform::Error("the site has no puzzle for " + YearAndDay(year, day) +
+                           ": its puzzles began in 2015; give the year in full with -y");
   }
-  message += ": it unlocks on " + std::to_string(day) + " December " + std::to_string(year) +
-             " at midnight US Eastern time (05:00 UTC)";
+  const bool twelve = year >= kFirstTwelveDaySeason;
+  if (day >= 1 && day <= (twelve ? 12 : 25)) return std::nullopt;
+  return platform::Error("the site has no puzzle for " + YearAndDay(year, day) +
+                         (twelve ? ": puzzles are days 1 to 12 of December (1 to 25 before 2025)"
+                                 : ": puzzles are days 1 to 25 of December (1 to 12 since 2025)") +
+                         "; give the day with -d");
+}
+
+// The refusal of a puzzle day not unlocked yet, with its moment.
+platform::Error NotUnlocked(int64_t year, int64_t day, std::chrono::system_clock::time_point now) {
+  namespace chrono = std::chrono;
+  const std::string what = YearAndDay(year, day) + " is not unlocked yet";
+  // A year the calendar cannot name has no moment to give.
+  if (year > 9999) {
+    return platform::Error("the site refused: " + what +
+                           " (puzzles unlock at midnight US Eastern time)");
+  }
+  const std::string moment = std::to_string(day) + " December " + std::to_string(year) +
+                             " at midnight US Eastern time (05:00 UTC)";
   const chrono::sys_days date(chrono::year(static_cast<int>(year)) / chrono::December /
                               chrono::day(static_cast<unsigned>(day)));
   // In seconds: a clock's own unit, nanoseconds, reaches only to 2262.
-  if (date + kUnlockUtcHour - chrono::floor<chrono::seconds>(now) <= kAnotherSeason) {
-    return message;
+  const auto ahead = date + kUnlockUtcHour - chrono::floor<chrono::seconds>(now);
+  if (ahead < -kClockSkew) {
+    return platform::Error("the site refused: " + what + ", though by this computer's clock it "
+                           "unlocked on " + moment + ": check the clock (date -u), then try again");
   }
+  const std::string message = "the site refused: " + what + ": it unlocks on " + moment;
+  if (ahead <= kAnotherSeason) return platform::Error(message);
   // The latest season begun: this year's once its first day is out in New
   // York, else last year's. Eastern time is taken as EST all year: only its
   // December matters here.
   const chrono::year_month_day eastern(chrono::floor<chrono::days>(now - kUnlockUtcHour));
   int latest = static_cast<int>(eastern.year());
   if (eastern.month() < chrono::December) --latest;
-  return message + "; for a past year's puzzle, give its year, such as -y " +
-         std::to_string(latest);
+  return platform::Error(message + "; for a past year's puzzle, give its year, such as -y " +
+                         std::to_string(latest));
 }
 
-std::string RefusalMessage(SiteRefusal refusal, int64_t year, int64_t day,
-                           std::chrono::system_clock::time_point now) {
+std::optional<platform::Error> RefusalError(SiteRefusal refusal, const Answer& a) {
   switch (refusal) {
     case SiteRefusal::kNotLoggedIn: {
       // Without the variable, ELinks 0.13 reads ~/.elinks, not the directory
@@ -194,71 +270,23 @@ std::string RefusalMessage(SiteRefusal refusal, int64_t year, int64_t day,
       // it differs by shell: the man page has each.
       const auto confdir = platform::GetEnv("ELINKS_CONFDIR");
       if (!confdir || confdir->empty()) {
-        return "the site refused: not logged in (ELINKS_CONFDIR is not set: set it to the "
-               "directory of your ELinks cookies, such as ~/.config/elinks, then try again; man "
-               "yulegrab shows how for each shell)";
+        return platform::Error(
+            "the site refused: not logged in (ELINKS_CONFDIR is not set: set it to the "
+            "directory of your ELinks cookies, such as ~/.config/elinks, then try again; man "
+            "yulegrab shows how for each shell)");
       }
-      return "the site refused: not logged in (log in with ELinks: elinks https://" +
-             std::string(kSiteHost) + "/auth/login)";
+      return platform::Error(
+          "the site refused: not logged in (log in with ELinks: elinks https://" +
+          std::string(kSiteHost) + "/auth/login)");
     }
     case SiteRefusal::kNotUnlocked:
-      return NotUnlocked(year, day, now);
+      if (auto none = NoSuchPuzzleDay(a.year, a.day)) return none;
+      return NotUnlocked(a.year, a.day, a.now);
     case SiteRefusal::kNoPuzzle:
-      return "the site has no puzzle for " + std::to_string(year) + " day " + std::to_string(day);
+      if (auto none = NoSuchPuzzleDay(a.year, a.day)) return none;
+      return platform::Error("the site has no puzzle for " + YearAndDay(a.year, a.day));
   }
-  return "the site refused";
-}
-
-bool IsStatusLine(std::string_view line) {
-  if (line.size() < 5 || !platform::IsAsciiDigit(line[0]) || !platform::IsAsciiDigit(line[1]) ||
-      !platform::IsAsciiDigit(line[2]) || !IsAsciiBlank(line[3]) || IsAsciiBlank(line[4])) {
-    return false;
-  }
-  const int status = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
-  if (status < kLowestErrorStatus || status > kHighestErrorStatus) return false;
-  bool letter = false;
-  for (const char c : line.substr(4)) {
-    if (platform::IsAsciiLetter(c)) {
-      letter = true;
-    } else if (!IsAsciiBlank(c) && c != '-' && c != '\'') {
-      return false;
-    }
-  }
-  return letter;
-}
-
-// A status line with a standard reason, followed on the same line by ":" and
-// a detail, or by a control byte, as no text line holds one
-// ("503 Service Unavailable\x1b[2J"). NUL aside: a line of data may hold one,
-// and no front end sends it.
-bool IsStatusLineAndMore(std::string_view line) {
-  if (line.size() < 5 || !IsStatusLine(line.substr(0, 5))) return false;
-  for (const std::string_view reason : kErrorReasons) {
-    const std::string_view rest = line.substr(4);
-    if (!rest.starts_with(reason) || rest.size() == reason.size()) continue;
-    const unsigned char next = static_cast<unsigned char>(rest[reason.size()]);
-    if (next == ':' || (next > 0 && next < 0x20 && next != '\t') || next == 0x7f) return true;
-  }
-  return false;
-}
-
-// whole is the output without white space at either end.
-bool IsPlainAnswer(std::string_view whole) {
-  if (IsStatusLine(whole)) return true;
-  for (const std::string_view reason : kErrorReasons) {
-    if (CollapsesTo(whole, reason)) return true;
-  }
-  const bool one_line = whole.find('\n') == std::string_view::npos;
-  if (one_line && IsStatusLineAndMore(whole)) return true;
-  for (const ProxyAnswer& answer : kProxyAnswers) {
-    if (one_line && CollapsesTo(whole, answer.text, answer.prefix)) return true;
-  }
-  // Trimmed, whole cannot end in the code's blank: a match has a digit.
-  if (!whole.starts_with(kCdnErrorCode)) return false;
-  for (const char c : whole.substr(kCdnErrorCode.size())) {
-    if (!platform::IsAsciiDigit(c)) return false;
-  }
-  return true;
+  return platform::Error("the site refused");
 }
 
 bool IsHtmlDocument(std::string_view output) {
@@ -282,6 +310,24 @@ constexpr bool IsTextByte(unsigned char c) {
   return (c >= 0x20 && c < 0x7f) || c == '\t' || c == '\n' || c == '\r';
 }
 
+// How many bytes of text are neither text nor part of a UTF-8 character:
+// control bytes (a NUL too) and bytes of no valid sequence.
+size_t OddBytes(std::string_view text) {
+  size_t odd = 0;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (!IsTextByte(c)) ++odd;
+      ++i;
+      continue;
+    }
+    const platform::DecodedRune rune = platform::DecodeRune(text.substr(i));
+    if (!rune.valid) ++odd;
+    i += rune.width;
+  }
+  return odd;
+}
+
 // A zlib header (deflate, a window of at most 32 KiB, no preset dictionary,
 // its check bits right) that the stream after it, not text, follows.
 bool IsZlibStream(std::string_view output) {
@@ -291,10 +337,22 @@ bool IsZlibStream(std::string_view output) {
   if ((cmf & 0x0f) != 8 || (cmf >> 4) > 7 || (flg & 0x20) != 0 || (cmf * 256 + flg) % 31 != 0) {
     return false;
   }
-  for (const char c : output.substr(2, kZlibLook)) {
-    if (!IsTextByte(static_cast<unsigned char>(c))) return true;
-  }
-  return false;
+  // From the second byte when it may begin a UTF-8 character ("x\xc3\xa9t\xc3\xa9").
+  const size_t from = flg >= 0x80 ? 1 : 2;
+  return OddBytes(output.substr(from, kZlibLook + 2 - from)) > 0;
+}
+
+// A raw deflate stream that begins with a stored block, as level 0 writes:
+// a header byte (the last-block bit, type 00), then the block's length and
+// its complement, then the bytes as they are.
+bool IsStoredDeflateBlock(std::string_view output) {
+  if (output.size() < 5 || (static_cast<unsigned char>(output[0]) & 0xfe) != 0) return false;
+  const auto byte = [&](size_t i) {
+    return static_cast<unsigned>(static_cast<unsigned char>(output[i]));
+  };
+  const unsigned length = byte(1) | byte(2) << 8;
+  const unsigned complement = byte(3) | byte(4) << 8;
+  return (length ^ complement) == 0xffff && length <= output.size() - 5;
 }
 
 bool IsCompressed(std::string_view output) {
@@ -307,7 +365,7 @@ bool IsCompressed(std::string_view output) {
       if (output.substr(4).starts_with(block)) return true;
     }
   }
-  return IsZlibStream(output);
+  return IsZlibStream(output) || IsStoredDeflateBlock(output);
 }
 
 int HexValue(char c) {
@@ -344,17 +402,29 @@ bool IsChunkedBody(std::string_view output) {
   }
 }
 
-// Whether a rendered page begins with chunk sizes: its first line of text
-// holds hexadecimal numbers only, as ELinks renders the sizes that come
-// before and between the first tags.
-bool BeginsWithChunkSizes(std::string_view page) {
-  const std::string_view text = platform::TrimLeftAsciiSpace(page);
-  const std::string_view line = TrimAsciiSpace(text.substr(0, text.find('\n')));
-  if (line.empty()) return false;
+bool IsHexadecimalLine(std::string_view line) {
   for (const char c : line) {
     if (HexValue(c) < 0 && !IsAsciiBlank(c)) return false;
   }
   return true;
+}
+
+// Whether a rendered page holds chunk sizes: ELinks renders the sizes that
+// come before and between the first tags as a first line of hexadecimal
+// numbers, and the last chunk's as the page's last word, 0, with the page's
+// words between. A page of numbers alone is no chunked one.
+bool HoldsChunkSizes(std::string_view page) {
+  std::vector<std::string_view> lines;
+  ForEachLine(page, [&](std::string_view line) {
+    if (const std::string_view text = TrimAsciiSpace(line); !text.empty()) lines.push_back(text);
+  });
+  if (lines.size() < 2 || !IsHexadecimalLine(lines.front())) return false;
+  const std::string_view last = lines.back();
+  if (last != "0" && !(last.ends_with("0") && IsAsciiBlank(last[last.size() - 2]))) return false;
+  for (const std::string_view line : lines) {
+    if (!IsHexadecimalLine(line)) return true;
+  }
+  return false;
 }
 
 // text cut to kQuotedLength bytes, not inside a character, and quoted.
@@ -394,96 +464,325 @@ std::string Title(std::string_view page) {
   return title;
 }
 
+// The error for an answer that is something else than the material: what
+// says what it is, a quoted text or words such as "with an HTML page".
 platform::Error Answered(std::string_view what, Download download) {
   return platform::Error("the site answered " + std::string(what) + " instead of the puzzle " +
-                         (download == Download::kInput ? "input" : "page") +
+                         std::string(DownloadNoun(download)) +
                          " (it may be busy or down: try again in a few minutes)");
 }
 
-// What an output that is not a puzzle input can be, with what the message
-// calls it; "" for an output of another shape.
-using Shape = std::string (*)(std::string_view output);
-
-std::string HtmlPage(std::string_view output) {
-  if (!IsHtmlDocument(output)) return "";
-  const std::string title = Title(output);
-  return title.empty() ? "with an HTML page" : QuoteShort(title);
+// The words of a line: the runs between blanks, each cut at a control byte,
+// as a terminal's escape sequence follows the words it comes after
+// ("Unavailable\x1b[2J"): no input holds one. A form feed or vertical tab,
+// white space that no front end writes, leaves a word whole.
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsAsciiBlank(line[i])) ++i;
+    const size_t start = i;
+    while (i < line.size() && !IsAsciiBlank(line[i])) ++i;
+    std::string_view word = line.substr(start, i - start);
+    for (size_t k = 0; k < word.size(); ++k) {
+      const unsigned char c = static_cast<unsigned char>(word[k]);
+      if ((c > 0 && c < 0x20 && c != '\f' && c != '\v') || c == 0x7f) {
+        word = word.substr(0, k);
+        break;
+      }
+    }
+    if (!word.empty()) words.push_back(word);
+  }
+  return words;
 }
 
-std::string CompressedData(std::string_view output) {
-  return IsCompressed(output) ? "with compressed data" : "";
+// A word in lower case without the punctuation around it: "(Internal" and
+// "error:" are "internal" and "error".
+std::string Bare(std::string_view word) {
+  const auto punctuation = [](char c) {
+    return !platform::IsAsciiLetter(c) && !platform::IsAsciiDigit(c);
+  };
+  while (!word.empty() && punctuation(word.front())) word.remove_prefix(1);
+  while (!word.empty() && punctuation(word.back())) word.remove_suffix(1);
+  return platform::AsciiLower(word);
 }
 
-std::string ChunkedData(std::string_view output) {
-  return IsChunkedBody(output) ? "with chunked data that ELinks did not decode" : "";
+template <size_t N>
+bool IsOneOf(std::string_view word, const std::string_view (&table)[N]) {
+  for (const std::string_view entry : table) {
+    if (word == entry) return true;
+  }
+  return false;
 }
 
-std::string PartOfHtmlPage(std::string_view output) {
-  const std::string_view whole = TrimAsciiSpace(output);
-  return whole.size() >= kHtmlEnd.size() &&
-                 platform::AsciiLower(whole.substr(whole.size() - kHtmlEnd.size())) == kHtmlEnd
-             ? "with part of an HTML page"
-             : "";
+bool IsStatusCode(std::string_view bare) {
+  if (bare.size() != 3 || !platform::IsAsciiDigit(bare[0]) || !platform::IsAsciiDigit(bare[1]) ||
+      !platform::IsAsciiDigit(bare[2])) {
+    return false;
+  }
+  const int status = (bare[0] - '0') * 100 + (bare[1] - '0') * 10 + (bare[2] - '0');
+  return status >= kLowestStatus && status <= kHighestStatus;
 }
 
-std::string PlainAnswer(std::string_view output) {
-  const std::string_view whole = TrimAsciiSpace(output);
-  return IsPlainAnswer(whole) ? QuoteShort(std::string(whole)) : "";
+bool IsNamedCode(const std::vector<std::string_view>& words, size_t i) {
+  return i > 0 && IsOneOf(Bare(words[i - 1]), kCodeNames);
 }
 
-// The answers that ELinks prints with a success status in place of the
-// input, tried in this order.
-constexpr Shape kNotAnInput[] = {
-    // An outage, rate-limit or login page of the site's front end: a whole
-    // HTML document, or a fragment that begins with one of its elements.
-    HtmlPage,
-    // A compressed body that ELinks could not decode (see kCompressedMagic).
-    CompressedData,
-    // A body sent with "Transfer-Encoding: gzip, chunked" or "identity,
-    // chunked": ELinks leaves the chunk framing in.
-    ChunkedData,
-    // A broken transfer that ELinks resumed, and an error page answered.
-    PartOfHtmlPage,
-    // A front end's, proxy's or rate limiter's plain answer.
-    PlainAnswer,
-};
+// Whether a word that holds a digit is one a message holds: a status, a path
+// or address ("/2024/day/1/input", "HTTP/1.1"), a code after its name or a
+// wait before its unit. Every other number makes its line a line of data.
+bool IsMessageNumber(const std::vector<std::string_view>& words, size_t i) {
+  const std::string bare = Bare(words[i]);
+  if (IsStatusCode(bare) || words[i].starts_with('/') ||
+      words[i].find("://") != std::string_view::npos || bare.starts_with("http/")) {
+    return true;
+  }
+  return IsNamedCode(words, i) ||
+         (i + 1 < words.size() && IsOneOf(Bare(words[i + 1]), kTimeUnits));
+}
 
-platform::Status CheckInput(std::string_view output) {
-  for (const Shape shape : kNotAnInput) {
-    if (const std::string what = shape(output); !what.empty()) {
-      return Answered(what, Download::kInput);
+// Whether words, from the first, are one of the reason phrases (in any case),
+// after an optional status and before whatever detail.
+bool BeginsWithReason(const std::vector<std::string_view>& words) {
+  const size_t first = !words.empty() && IsStatusCode(Bare(words[0])) ? 1 : 0;
+  for (const std::string_view reason : kReasonPhrases) {
+    size_t i = first;
+    bool same = true;
+    for (std::string_view rest = reason; same && !rest.empty(); ++i) {
+      const std::string_view want = rest.substr(0, rest.find(' '));
+      rest.remove_prefix(std::min(rest.size(), want.size() + 1));
+      same = i < words.size() && Bare(words[i]) == platform::AsciiLower(want);
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
+// A status line: a status, then words of letters, hyphens and apostrophes
+// ("599 Don't-Know Why"), the reason of a status no list holds.
+bool IsStatusLine(const std::vector<std::string_view>& words) {
+  if (words.size() < 2 || words[0].size() != 3 || !IsStatusCode(words[0])) return false;
+  bool letter = false;
+  for (size_t i = 1; i < words.size(); ++i) {
+    for (const char c : words[i]) {
+      if (platform::IsAsciiLetter(c)) {
+        letter = true;
+      } else if (c != '-' && c != '\'') {
+        return false;
+      }
     }
   }
-  // Every puzzle input ends with a line break; ELinks prints a transfer that
-  // broke off as it came, with a success status.
-  if (output.back() != '\n') {
-    return platform::Error(
-        "the puzzle input came cut short: it does not end with a line break (try again in a few "
-        "minutes)");
+  return letter;
+}
+
+// Whether a line reads as a front end's message: no number but those a
+// message holds, and a word of an error or a limit, a reason phrase at its
+// start, the shape of a status line, or a code after its name ("Reference:
+// 18.2f3a", "Ray ID: 8e2c"). Every other line is a line of data:
+// digits, a grid, a word list, a puzzle's prose. A NUL marks data too: a line
+// of data may hold one, and no front end sends it.
+bool IsMessageLine(std::string_view line) {
+  if (line.find('\0') != std::string_view::npos) return false;
+  const std::vector<std::string_view> words = Words(line);
+  bool message_word = false;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const bool number = std::any_of(words[i].begin(), words[i].end(), platform::IsAsciiDigit);
+    if (number && !IsMessageNumber(words, i)) return false;
+    if (IsOneOf(Bare(words[i]), kMessageWords) || (number && IsNamedCode(words, i))) {
+      message_word = true;
+    }
   }
-  return {};
+  return message_word || BeginsWithReason(words) || IsStatusLine(words);
+}
+
+// A JSON object that names an error field ({"error":"rate limited"}): a key
+// is a string that a colon follows.
+bool IsJsonError(std::string_view whole) {
+  if (!whole.starts_with('{') || !whole.ends_with('}')) return false;
+  for (size_t open = whole.find('"'); open != std::string_view::npos;) {
+    const size_t close = whole.find('"', open + 1);
+    if (close == std::string_view::npos) return false;
+    const std::string_view after = platform::TrimLeftAsciiSpace(whole.substr(close + 1));
+    if (after.starts_with(':') &&
+        IsOneOf(platform::AsciiLower(whole.substr(open + 1, close - open - 1)), kJsonErrorFields)) {
+      return true;
+    }
+    open = whole.find('"', close + 1);
+  }
+  return false;
+}
+
+// The checks of an answer, each giving its error for an answer of its shape
+// and nothing for any other.
+using Check = std::optional<platform::Error> (*)(const Answer& a);
+
+std::optional<platform::Error> SiteRefusalCheck(const Answer& a) {
+  for (const KnownRefusal& known : kSiteRefusals) {
+    if (CollapsesTo(a.output, known.text)) return RefusalError(known.refusal, a);
+  }
+  return std::nullopt;
+}
+
+std::optional<platform::Error> EmptyAnswer(const Answer& a) {
+  if (!TrimAsciiSpace(a.output).empty()) return std::nullopt;
+  return platform::Error("the site sent an empty answer instead of the puzzle " +
+                         std::string(DownloadNoun(a.download)) + " (try again in a few minutes)");
+}
+
+std::optional<platform::Error> HtmlPage(const Answer& a) {
+  if (!IsHtmlDocument(a.output)) return std::nullopt;
+  const std::string title = Title(a.output);
+  return Answered(title.empty() ? "with an HTML page" : QuoteShort(title), a.download);
+}
+
+std::optional<platform::Error> CompressedData(const Answer& a) {
+  if (!IsCompressed(a.output)) return std::nullopt;
+  return Answered("with compressed data", a.download);
+}
+
+std::optional<platform::Error> ChunkedData(const Answer& a) {
+  if (!IsChunkedBody(a.output)) return std::nullopt;
+  return Answered("with chunked data that ELinks did not decode", a.download);
+}
+
+std::optional<platform::Error> BinaryData(const Answer& a) {
+  if (OddBytes(a.output) * kBinaryShare < a.output.size()) return std::nullopt;
+  return Answered("with binary data", a.download);
+}
+
+std::optional<platform::Error> PartOfHtmlPage(const Answer& a) {
+  const std::string_view whole = TrimAsciiSpace(a.output);
+  if (whole.size() < kHtmlEnd.size() ||
+      platform::AsciiLower(whole.substr(whole.size() - kHtmlEnd.size())) != kHtmlEnd) {
+    return std::nullopt;
+  }
+  return Answered("with part of an HTML page", a.download);
+}
+
+std::optional<platform::Error> FrontEndWords(const Answer& a) {
+  const std::string_view whole = TrimAsciiSpace(a.output);
+  if (whole.size() > kShortAnswer) return std::nullopt;
+  bool words = IsJsonError(whole);
+  if (!words) {
+    size_t lines = 0;
+    words = true;
+    ForEachLine(whole, [&](std::string_view line) {
+      if (TrimAsciiSpace(line).empty()) return;
+      ++lines;
+      words = words && IsMessageLine(line);
+    });
+    words = words && lines <= kFewLines;
+  }
+  if (!words) return std::nullopt;
+  return Answered(QuoteShort(std::string(whole)), a.download);
+}
+
+std::optional<platform::Error> CutShort(const Answer& a) {
+  if (a.output.back() == '\n') return std::nullopt;
+  return platform::Error(
+      "the puzzle input came cut short: it does not end with a line break (try again in a few "
+      "minutes)");
+}
+
+std::optional<platform::Error> ChunkSizes(const Answer& a) {
+  if (!HoldsChunkSizes(a.output)) return std::nullopt;
+  return Answered("with chunked data that ELinks did not decode", a.download);
+}
+
+// The year that a line of ELinks' list of links names, "   3. https://<site>/2015/day/1"
+// (the site's pages are each under their year), or nullopt.
+std::optional<int64_t> LinkedYear(std::string_view line) {
+  line = TrimAsciiSpace(line);
+  size_t i = 0;
+  while (i < line.size() && platform::IsAsciiDigit(line[i])) ++i;
+  if (i == 0 || line.substr(i, 2) != ". ") return std::nullopt;
+  std::string_view link = line.substr(i + 2);
+  if (link.find_first_of(" \t") != std::string_view::npos) return std::nullopt;
+  const size_t scheme = link.starts_with("https://") ? 8 : link.starts_with("http://") ? 7 : 0;
+  if (scheme == 0) return std::nullopt;
+  link.remove_prefix(scheme);
+  if (!link.starts_with(kSiteHost) || link.substr(kSiteHost.size(), 1) != "/") return std::nullopt;
+  link.remove_prefix(kSiteHost.size() + 1);
+  int64_t year = 0;
+  size_t digits = 0;
+  for (; digits < link.size() && digits < 6 && platform::IsAsciiDigit(link[digits]); ++digits) {
+    year = year * 10 + (link[digits] - '0');
+  }
+  if (digits == 0 || (digits < link.size() && link[digits] != '/' && link[digits] != '#')) {
+    return std::nullopt;
+  }
+  return year;
+}
+
+std::optional<platform::Error> AnotherYearsPage(const Answer& a) {
+  std::optional<int64_t> other;
+  bool own = false;
+  ForEachLine(a.output, [&](std::string_view line) {
+    const std::optional<int64_t> year = LinkedYear(line);
+    if (year == a.year) own = true;
+    if (year && !other) other = year;
+  });
+  if (own || !other) return std::nullopt;
+  return Answered("with a page of " + std::to_string(*other), a.download);
 }
 
 // Every puzzle page of the site, since its first year, holds the day's title
 // on a line of its own, "--- Day 5: Print Queue ---"; front-end pages, a login
 // page and a page cut before its title do not.
-platform::Status CheckPage(std::string_view output, int64_t day) {
-  // A page sent with its chunk framing left in renders with the chunks'
-  // sizes among its words, the day's title too, now and then.
-  if (BeginsWithChunkSizes(output)) {
-    return Answered("with chunked data that ELinks did not decode", Download::kPage);
-  }
-  const std::string title = "--- Day " + std::to_string(day) + ":";
+std::optional<platform::Error> NoTitle(const Answer& a) {
+  const std::string title = "--- Day " + std::to_string(a.day) + ":";
   std::string_view first;
-  for (std::string_view rest = output; !rest.empty();) {
-    const size_t end = rest.find('\n');
-    const std::string_view line = TrimAsciiSpace(rest.substr(0, end));
-    if (line.starts_with(title)) return {};
+  bool found = false;
+  ForEachLine(a.output, [&](std::string_view line) {
+    line = TrimAsciiSpace(line);
+    if (line.starts_with(title)) found = true;
     if (first.empty()) first = line;
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-  }
-  return Answered(QuoteShort(std::string(first)), Download::kPage);
+  });
+  if (found) return std::nullopt;
+  return Answered(QuoteShort(std::string(first)), a.download);
 }
+
+enum class Applies { kBoth, kInput, kPage };
+
+struct SiteCheck {
+  Applies download;
+  Check check;
+};
+
+// The checks of an answer, in this order: the first that matches gives the error.
+constexpr SiteCheck kSiteChecks[] = {
+    // The site's own refusals, in its words however the white space runs:
+    // not logged in, not unlocked yet, no such puzzle.
+    {Applies::kBoth, SiteRefusalCheck},
+    // Nothing, or white space: a transfer broken before its first byte, an empty page.
+    {Applies::kBoth, EmptyAnswer},
+    // An outage, rate-limit or login page of the site's front end: a whole
+    // HTML document, or a fragment that begins with one of its elements.
+    {Applies::kInput, HtmlPage},
+    // A compressed body that ELinks could not decode (see kCompressedMagic).
+    {Applies::kInput, CompressedData},
+    // A body sent with "Transfer-Encoding: gzip, chunked" or "identity,
+    // chunked": ELinks leaves the chunk framing in. Before binary data, which
+    // a gzip body inside the framing also is.
+    {Applies::kInput, ChunkedData},
+    // Compressed data without a magic number (brotli), or other binary data.
+    {Applies::kInput, BinaryData},
+    // A broken transfer that ELinks resumed, and an error page answered.
+    {Applies::kInput, PartOfHtmlPage},
+    // A front end's, proxy's or rate limiter's own words, with no line of data.
+    {Applies::kInput, FrontEndWords},
+    // Every puzzle input ends with a line break; ELinks prints a transfer that
+    // broke off as it came, with a success status.
+    {Applies::kInput, CutShort},
+    // A page sent with its chunk framing left in renders with the chunks'
+    // sizes among its words, the day's title too, now and then.
+    {Applies::kPage, ChunkSizes},
+    // The same day's page of another year (a cache's mistake): its links all
+    // lead under that year, where every page of the site links to its own.
+    {Applies::kPage, AnotherYearsPage},
+    // Anything else without the day's title.
+    {Applies::kPage, NoTitle},
+};
 
 }  // namespace
 
@@ -504,17 +803,13 @@ platform::Status ElinksFailure(Download download, std::string_view errors,
 
 platform::Status CheckSiteAnswer(Download download, std::string_view output, int64_t year,
                                  int64_t day, std::chrono::system_clock::time_point now) {
-  for (const KnownRefusal& known : kSiteRefusals) {
-    if (CollapsesTo(output, known.text)) {
-      return platform::Error(RefusalMessage(known.refusal, year, day, now));
-    }
+  const Answer answer{download, output, year, day, now};
+  const Applies kind = download == Download::kInput ? Applies::kInput : Applies::kPage;
+  for (const SiteCheck& c : kSiteChecks) {
+    if (c.download != Applies::kBoth && c.download != kind) continue;
+    if (std::optional<platform::Error> error = c.check(answer)) return std::move(*error);
   }
-  if (TrimAsciiSpace(output).empty()) {
-    return platform::Error(std::string("the site sent an empty answer instead of the puzzle ") +
-                           (download == Download::kInput ? "input" : "page") +
-                           " (try again in a few minutes)");
-  }
-  return download == Download::kInput ? CheckInput(output) : CheckPage(output, day);
+  return {};
 }
 
 }  // namespace helpers

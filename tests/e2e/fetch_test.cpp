@@ -25,16 +25,19 @@ using testsupport::RunOptions;
 using testsupport::RunResult;
 using testsupport::TempDir;
 using testsupport::WriteFile;
+using namespace std::string_literals;
 
 // Every run of ELinks turns certificate checks on, before its option.
 constexpr char kEval[] = "-eval";
 constexpr char kVerify[] = "set connection.ssl.cert_verify = 1";
 
-// Every byte value, so that nothing is added, dropped or translated.
+// Every byte value, so that nothing is added, dropped or translated, among
+// lines of text: an answer mostly of other bytes is binary data.
 std::string AllBytes() {
   std::string bytes;
   for (int round = 0; round < 3; ++round) {
     for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+    for (int line = 0; line < 100; ++line) bytes += "12 34 56\n";
   }
   return bytes;
 }
@@ -45,9 +48,10 @@ std::string Material(const std::string& day, const std::string& body) {
   return "--- Day " + day + ": A puzzle ---\n" + body + "\n";
 }
 
+// Printable bytes, not binary data.
 std::string Pattern(size_t size, char seed) {
   std::string out(size, '\0');
-  for (size_t i = 0; i < size; ++i) out[i] = static_cast<char>(seed + i * 7 + i / 4099);
+  for (size_t i = 0; i < size; ++i) out[i] = static_cast<char>(' ' + (seed + i * 7 + i / 4099) % 95);
   return out;
 }
 
@@ -181,15 +185,26 @@ TEST_F(FetchTest, TheSitesRefusalsAreErrorsAndLeaveTheFileAlone) {
        not_logged_in},
       {login, "2024", "1", confdir_unset, "ELINKS_CONFDIR"},
       {login, "2024", "1", confdir_unset, "ELINKS_CONFDIR="},
-      // A moment past on every clock that runs this, so that no past year is offered.
+      // A moment past on every clock that runs this: the clock is to be checked.
       {unlock, "2024", "21",
-       "the site refused: 2024 day 21 is not unlocked yet: it unlocks on 21 December 2024 at "
-       "midnight US Eastern time (05:00 UTC)"},
+       "the site refused: 2024 day 21 is not unlocked yet, though by this computer's clock it "
+       "unlocked on 21 December 2024 at midnight US Eastern time (05:00 UTC): check the clock "
+       "(date -u), then try again"},
       {unlock_dump, "2024", "21",
-       "the site refused: 2024 day 21 is not unlocked yet: it unlocks on 21 December 2024 at "
-       "midnight US Eastern time (05:00 UTC)"},
-      {"404 Not Found\n", "24", "5", "the site has no puzzle for 24 day 5"},
-      {"   404 Not Found", "2024", "-26", "the site has no puzzle for 2024 day -26"},
+       "the site refused: 2024 day 21 is not unlocked yet, though by this computer's clock it "
+       "unlocked on 21 December 2024 at midnight US Eastern time (05:00 UTC): check the clock "
+       "(date -u), then try again"},
+      // A day or year without puzzles: what they are.
+      {unlock, "2026", "30",
+       "the site has no puzzle for 2026 day 30: puzzles are days 1 to 12 of December (1 to 25 "
+       "before 2025); give the day with -d"},
+      {"404 Not Found\n", "24", "5",
+       "the site has no puzzle for 24 day 5: its puzzles began in 2015; give the year in full "
+       "with -y"},
+      {"   404 Not Found", "2024", "-26",
+       "the site has no puzzle for 2024 day -26: puzzles are days 1 to 25 of December (1 to 12 "
+       "since 2025); give the day with -d"},
+      {"404 Not Found\n", "2031", "12", "the site has no puzzle for 2031 day 12"},
   };
   for (const std::string command : {"getinput", "getproblem"}) {
     const std::string name = command == "getinput" ? "input" : "problem";
@@ -232,14 +247,15 @@ TEST_F(FetchTest, APuzzleNotUnlockedYetNamesItsMomentOnTheRunsClock) {
        "https://adventofcode.com/2027/day/1/input",
        "the site refused: 2027 day 1 is not unlocked yet: it unlocks on 1 December 2027 at "
        "midnight US Eastern time (05:00 UTC)" + hint + "2026"},
+      {"1954785600", "2031-12-11 20:00 UTC", {"getproblem", "-d", "12"},
+       "https://adventofcode.com/2031/day/12",
+       "the site refused: 2031 day 12 is not unlocked yet: it unlocks on 12 December 2031 at "
+       "midnight US Eastern time (05:00 UTC)"},
+      // A day of the month that has no puzzle: what the days are.
       {"1939276800", "2031-06-15 08:00 UTC", {"getinput"},
        "https://adventofcode.com/2031/day/15/input",
-       "the site refused: 2031 day 15 is not unlocked yet: it unlocks on 15 December 2031 at "
-       "midnight US Eastern time (05:00 UTC)" + hint + "2030"},
-      {"1955044800", "2031-12-14 20:00 UTC", {"getproblem", "-d", "15"},
-       "https://adventofcode.com/2031/day/15",
-       "the site refused: 2031 day 15 is not unlocked yet: it unlocks on 15 December 2031 at "
-       "midnight US Eastern time (05:00 UTC)"},
+       "the site has no puzzle for 2031 day 15: puzzles are days 1 to 12 of December (1 to 25 "
+       "before 2025); give the day with -d"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.when);
@@ -250,6 +266,17 @@ TEST_F(FetchTest, APuzzleNotUnlockedYetNamesItsMomentOnTheRunsClock) {
     ASSERT_FALSE(fake_.Argv().empty());
     EXPECT_EQ(fake_.Argv().back(), c.address);
   }
+  // The first night, as the site's clock reads: 30 November at 23:30 in New
+  // York, where the site answers that it has no such puzzle. The site is asked
+  // all the same.
+  fake_.Reset();
+  fake_.SetOutput("404 Not Found\n");
+  ExpectFailure(Run({"getinput"}, {std::string("LD_PRELOAD=") + YULEGRAB_CLOCK_SHIM,
+                                   "YULEGRAB_FAKE_TIME=1796099400", "TZ=America/New_York"}),
+                "the site has no puzzle for 2026 day 30: puzzles are days 1 to 12 of December (1 "
+                "to 25 before 2025); give the day with -d");
+  ASSERT_FALSE(fake_.Argv().empty());
+  EXPECT_EQ(fake_.Argv().back(), "https://adventofcode.com/2026/day/30/input");
 }
 
 TEST_F(FetchTest, NearMissesAreStoredByteForByte) {
@@ -263,8 +290,6 @@ TEST_F(FetchTest, NearMissesAreStoredByteForByte) {
   };
   const Case cases[] = {
       {"getinput", "404 Not Found\nbut here is your input\n"},
-      {"getinput", "Error: 404 Not Found\n"},
-      {"getinput", "404 Not Found.\n"},
       {"getinput", "404Not Found\n"},
       {"getinput", "404\fNot Found\n"},
       {"getinput", "404\vNot\tFound\n"},
@@ -279,7 +304,6 @@ TEST_F(FetchTest, NearMissesAreStoredByteForByte) {
       {"getinput", "\xff\xfe\x80 not UTF-8\r\n"},
       {"getinput", "2024 puzzles\n"},
       {"getinput", "Bad Gateway 1 2\n"},
-      {"getinput", "error code: 1015 and more\n"},
       {"getinput", "503 Service Unavailable\n1 2 3\n"},
       {"getinput", "x^2 + y^2 = 25\n"},
       {"getinput", "BZh9 BZ\n"},
@@ -289,7 +313,24 @@ TEST_F(FetchTest, NearMissesAreStoredByteForByte) {
       {"getinput", "position=< 9,  1> velocity=< 0,  2>\n"},
       {"getinput", "Too many requests, please try again later.\n1 2\n"},
       {"getinput", "502 Bad Gateway: 1 2\n3 4\n"},
+      // Real short inputs, each with a line of data; a front end's words
+      // beside a line of data; text with odd bytes, or that begins like a
+      // compressed stream.
+      {"getinput", "1113122113\n"},
+      {"getinput", "411 players; last marble is worth 72059 points\n"},
+      {"getinput", "Hit Points: 109\nDamage: 8\nArmor: 2\n"},
+      {"getinput", "To continue, please consult the code grid in the manual.  Enter the code at row "
+                   "2978, column 3083.\n"},
+      {"getinput", "Player 1 starting position: 4\nPlayer 2 starting position: 8\n"},
+      {"getinput", "ugkcyxxp\n"},
+      {"getinput", "upstream connect error or disconnect/reset before headers.\n1 2\n"},
+      {"getinput", "Rate limit exceeded. Please slow down.\n3 4\n"},
+      {"getinput", "caf\xe9 \xff 1 2\r\n3 4\r\n"},
+      {"getinput", "][[]\n"},
+      {"getinput", "x\xc3\xa9t\xc3\xa9\n"},
       {"getproblem", "   --- Day 5: Print Queue ---\n\n   The printer says\n   503 Service Unavailable\n"},
+      {"getproblem", "   --- Day 5: Print Queue ---\n\nReferences\n\n   1. https://adventofcode.com/\n"
+                     "   2. https://adventofcode.com/auth/login\n"},
       {"getproblem", "\n\t\r\n500 points\n\n   --- Day 5: Print Queue ---\n   502 Bad Gateway\n"},
       {"getproblem", "2024 puzzles\n\n   --- Day 5: Print Queue ---"},
   };
@@ -348,6 +389,35 @@ TEST_F(FetchTest, FrontEndPagesAreErrorsAndLeaveTheFileAlone) {
        "the site answered \"Too many requests, please try again later.\" instead of the puzzle input" + busy},
       {"getproblem", "   1f4 400\n\n--- Day 5: Print Queue ---\n 0\n",
        "the site answered with chunked data that ELinks did not decode instead of the puzzle page" + busy},
+      // A front end's own words, by class, and the near-misses of the earlier samples.
+      {"getinput", "Rate limit exceeded. Please slow down.\n",
+       "the site answered \"Rate limit exceeded. Please slow down.\" instead of the puzzle input" + busy},
+      {"getinput", "503 Service Unavailable\r\nNo server is available to handle this request.\r\n",
+       "the site answered \"503 Service Unavailable\\r\\nNo server is available to handle this "
+       "request.\" instead of the puzzle input" + busy},
+      {"getinput", "{\"error\": \"rate limited\"}\n",
+       "the site answered \"{\\\"error\\\": \\\"rate limited\\\"}\" instead of the puzzle input" + busy},
+      {"getinput", "{\n  \"errors\": [{\"code\": 429}]\n}\n",
+       "the site answered \"{\\n  \\\"errors\\\": [{\\\"code\\\": 429}]\\n}\" instead of the puzzle "
+       "input" + busy},
+      {"getinput", "Error: 404 Not Found\n",
+       "the site answered \"Error: 404 Not Found\" instead of the puzzle input" + busy},
+      {"getinput", "404 Not Found.\n", "the site answered \"404 Not Found.\" instead of the puzzle input" + busy},
+      {"getinput", "error code: 1015 and more\n",
+       "the site answered \"error code: 1015 and more\" instead of the puzzle input" + busy},
+      // Binary data: brotli ending in a line feed, a stored deflate block.
+      {"getinput",
+       "\x1b\x2f\x00\xf8\x05\x9a\x36\x3d\x46\x21\xe4\xbe\x0b\xbd\x52\x92\x80\x14\x2b\xd4\x52\xef"
+       "\x20\xfe\x31\x7c\xa2\xe3\x0b\x7a\x89\xb3\xa8\x7d\xbe\x9e\xda\xd8\x0a"s,
+       "the site answered with binary data instead of the puzzle input" + busy},
+      {"getinput", "\x01\x08\x00\xf7\xff" "1 2\n3 4\n"s,
+       "the site answered with compressed data instead of the puzzle input" + busy},
+      // Pages: of digits alone, and of another year.
+      {"getproblem", "1 2 3\n4 5 6\n0\n", "the site answered \"1 2 3\" instead of the puzzle page" + busy},
+      {"getproblem",
+       "   --- Day 5: Doesn't He Have Intern-Elves For This? ---\n\nReferences\n\n   Visible links\n"
+       "   1. https://adventofcode.com/\n   2. https://adventofcode.com/2015/about\n",
+       "the site answered with a page of 2015 instead of the puzzle page" + busy},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command + (" " + c.output));

@@ -35,10 +35,10 @@ using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
-// size bytes of an input, the last one its line break.
+// size bytes of an input, the last one its line break: letters, not binary data.
 std::string Pattern(size_t size) {
   std::string out(size, '\n');
-  for (size_t i = 0; i + 1 < size; ++i) out[i] = static_cast<char>('a' + i % 23 + i / 65521);
+  for (size_t i = 0; i + 1 < size; ++i) out[i] = static_cast<char>('a' + (i % 23 + i / 65521) % 26);
   return out;
 }
 

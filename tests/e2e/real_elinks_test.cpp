@@ -367,9 +367,16 @@ TEST_F(RealElinksTest, AnonymousModeStillReadsTheUsersConfiguration) {
 TEST_F(RealElinksTest, SiteRefusalsAreErrorsAndStoreNothing) {
   const std::string kLogin =
       "the site refused: not logged in (log in with ELinks: elinks https://adventofcode.com/auth/login)";
+  // The stand-in's 2024 has days past on every clock that runs this.
   const std::string kLocked =
-      "the site refused: 2024 day 6 is not unlocked yet: it unlocks on 6 December 2024 at midnight "
-      "US Eastern time (05:00 UTC)";
+      "the site refused: 2024 day 6 is not unlocked yet, though by this computer's clock it "
+      "unlocked on 6 December 2024 at midnight US Eastern time (05:00 UTC): check the clock "
+      "(date -u), then try again";
+  const std::string kNoYear =
+      "the site has no puzzle for 24 day 5: its puzzles began in 2015; give the year in full with -y";
+  const std::string kNoDay =
+      "the site has no puzzle for 2024 day 26: puzzles are days 1 to 25 of December (1 to 12 "
+      "since 2025); give the day with -d";
   struct Case {
     const char* command;
     const char* home;  // "home-out" never logged in
@@ -382,12 +389,10 @@ TEST_F(RealElinksTest, SiteRefusalsAreErrorsAndStoreNothing) {
       {"getinput", "home-out", "2024", "5", "/2024/day/5/input", kLogin},
       {"getinput", "home", "2024", "6", "/2024/day/6/input", kLocked},
       {"getproblem", "home", "2024", "6", "/2024/day/6", kLocked},
-      {"getinput", "home", "24", "5", "/24/day/5/input", "the site has no puzzle for 24 day 5"},
-      {"getproblem", "home", "24", "5", "/24/day/5", "the site has no puzzle for 24 day 5"},
-      {"getinput", "home", "2024", "26", "/2024/day/26/input",
-       "the site has no puzzle for 2024 day 26"},
-      {"getproblem", "home", "2024", "26", "/2024/day/26",
-       "the site has no puzzle for 2024 day 26"},
+      {"getinput", "home", "24", "5", "/24/day/5/input", kNoYear},
+      {"getproblem", "home", "24", "5", "/24/day/5", kNoYear},
+      {"getinput", "home", "2024", "26", "/2024/day/26/input", kNoDay},
+      {"getproblem", "home", "2024", "26", "/2024/day/26", kNoDay},
   };
   const std::string usage[] = {UsageOf("getinput"), UsageOf("getproblem")};
   for (const Case& c : cases) {
@@ -491,6 +496,23 @@ TEST_F(RealElinksTest, FrontEndPagesAndBrokenTransfersAreErrorsAndStoreNothing) 
       {"text limiter", "getinput", input("\"Too many requests, please try again later.\"")},
       {"text limiter", "getproblem", page("Too many requests, please try again later.")},
       {"text escape", "getinput", input("\"503 Service Unavailable\\x1b[2J\"")},
+      // A front end's own words, by class: reason phrases, error and limit
+      // sentences, a JSON error.
+      {"text rate", "getinput", input("\"Rate limit exceeded. Please slow down.\"")},
+      {"text haproxy", "getinput",
+       input("\"503 Service Unavailable\\nNo server is available to handle this request.\"")},
+      {"text internal", "getinput", input("\"internal error\"")},
+      {"text denied", "getinput", input("\"Access denied\"")},
+      {"text not-found", "getinput", input("\"Not Found: /2024/day/1/input\"")},
+      {"text json", "getinput", input("\"{\\\"error\\\":\\\"rate limited\\\"}\"")},
+      {"text stream", "getinput", input("\"stream timeout\"")},
+      {"text locked", "getinput", input("\"Internal Server Error: database is locked\"")},
+      {"loop", "getinput", input("\"Moved Temporarily\"")},
+      // Brotli, which ELinks prints as it came, here ending in a line feed.
+      {"brotli", "getinput", input("with binary data")},
+      {"brotli", "getproblem", "the site answered \"*"},
+      // The same day's page of another year.
+      {"other-year", "getproblem", "the site answered with a page of 2015 instead of the puzzle page" + busy},
       {"cut 60", "getinput", cut},
       {"cut 60", "getproblem", empty("page")},
       {"cut-fin 60", "getinput", cut},

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text.h"
 #include "support/status_text.h"
 
 namespace {
@@ -89,6 +90,13 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       "   [1]Advent of Code\n\n   [2][About] [3][Events]\n\n"
       "                          --- Day 5: Print Queue ---\n\n"
       "   Satisfied with their search on Ceres, the squadron of scholars suggests\n";
+  // The same day's page of 2015, as ELinks' -dump prints it with its links.
+  const std::string page2015 =
+      "   [1]Advent of Code\n\n   [2][About] [3][Events]\n\n"
+      "             --- Day 5: Doesn't He Have Intern-Elves For This? ---\n\n   Santa needs help.\n\n"
+      "References\n\n   Visible links\n   1. https://adventofcode.com/\n"
+      "   2. https://adventofcode.com/2015/about\n   3. https://adventofcode.com/2015/events\n"
+      "   4. https://adventofcode.com/2015\n   5. https://adventofcode.com/2015/day/5/input\n";
   const Case cases[] = {
       // The known refusals, for both downloads, however the white space runs.
       {"login text", kInput,
@@ -147,6 +155,9 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"chunked and empty", kInput, "0\r\n\r\n", Busy(kInput, "with chunked data that ELinks did not decode")},
       {"chunk sizes in a rendered page, the title split", kPage,
        "   10 10 10 10\n\n--- Day 5: P 10 rint Queue ---\n\n   Satisfied 10 with\n 0\n",
+       Busy(kPage, "with chunked data that ELinks did not decode")},
+      {"chunk sizes, the last after the page's last word", kPage,
+       "   10 10\n\n--- Day 5: P 10 rint Queue ---\n\n   </ 10 main> 0\n",
        Busy(kPage, "with chunked data that ELinks did not decode")},
       {"a chunk size alone before a rendered page", kPage, "\n   1f4a\n\n   --- Day 5: Print Queue ---\n 0\n",
        Busy(kPage, "with chunked data that ELinks did not decode")},
@@ -264,6 +275,81 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"a CDN's error code", kInput, "error code: 1015", Busy(kInput, "\"error code: 1015\"")},
       {"a CDN's error code, line break", kInput, "error code: 520\n", Busy(kInput, "\"error code: 520\"")},
 
+      // A front end's own words, by class: a reason phrase of any 3xx, 4xx or
+      // 5xx status, an error or limit sentence, a JSON error, in any case and
+      // with a detail, alone or in a few lines without a line of data.
+      {"a rate limiter's sentences", kInput, "Rate limit exceeded. Please slow down.\n",
+       Busy(kInput, "\"Rate limit exceeded. Please slow down.\"")},
+      {"HAProxy's status and sentence", kInput,
+       "503 Service Unavailable\nNo server is available to handle this request.\n",
+       Busy(kInput, "\"503 Service Unavailable\\nNo server is available to handle this request.\"")},
+      {"two words in lower case", kInput, "internal error\n", Busy(kInput, "\"internal error\"")},
+      {"a refusal", kInput, "Access denied\r\n", Busy(kInput, "\"Access denied\"")},
+      {"a reason and the path", kInput, "Not Found: /2024/day/1/input\n",
+       Busy(kInput, "\"Not Found: /2024/day/1/input\"")},
+      {"envoy's stream timeout", kInput, "stream timeout", Busy(kInput, "\"stream timeout\"")},
+      {"a reason and the server's detail", kInput, "Internal Server Error: database is locked\n",
+       Busy(kInput, "\"Internal Server Error: database is locked\"")},
+      {"a redirect loop's own body", kInput, "Moved Temporarily\n", Busy(kInput, "\"Moved Temporarily\"")},
+      {"the lowest status with its reason", kInput, "300 Multiple Choices\n",
+       Busy(kInput, "\"300 Multiple Choices\"")},
+      {"302 alone with its reason", kInput, "302 Found\n", Busy(kInput, "\"302 Found\"")},
+      {"a status line of a reason no list holds, 3xx", kInput, "399 Not An Error\n",
+       Busy(kInput, "\"399 Not An Error\"")},
+      {"Go's and Traefik's 404", kInput, "404 page not found\n", Busy(kInput, "\"404 page not found\"")},
+      {"a JSON error", kInput, "{\"error\":\"rate limited\"}\n", Busy(kInput, "\"{\\\"error\\\":\\\"rate limited\\\"}\"")},
+      {"an API gateway's JSON message", kInput, "{\"message\": \"Internal server error\"}",
+       Busy(kInput, "\"{\\\"message\\\": \\\"Internal server error\\\"}\"")},
+      {"a JSON error over lines, a code inside", kInput, "{\n  \"Errors\": [{\"code\": 429}]\n}\n",
+       Busy(kInput, "\"{\\n  \\\"Errors\\\": [{\\\"code\\\": 429}]\\n}\"")},
+      {"a wait in seconds", kInput, "Too many requests. Please try again in 30 seconds.\n",
+       Busy(kInput, "\"Too many requests. Please try again in 30 seconds.\"")},
+      {"a status in parentheses", kInput, "Server Error (500)\n", Busy(kInput, "\"Server Error (500)\"")},
+      {"the protocol before the status", kInput, "HTTP/1.1 503 Service Unavailable\n",
+       Busy(kInput, "\"HTTP/1.1 503 Service Unavailable\"")},
+      {"envoy's codes after their names", kInput,
+       "upstream connect error or disconnect/reset before headers. transport failure reason: "
+       "delayed connect error: 111\n",
+       Busy(kInput, InQuotes(std::string("upstream connect error or disconnect/reset before "
+                                         "headers. transport failure reason: delayed connect "
+                                         "error: 111").substr(0, 80) + "..."))},
+      {"four lines of a message", kInput,
+       "Service Unavailable\n\nThe server is temporarily unable to service your request.\n"
+       "Please try again later.\nReference: 18.2f3a\n",
+       Busy(kInput,
+            "\"Service Unavailable\\n\\nThe server is temporarily unable to service your request.\\nP...\"")},
+      // Rows that matched no sample of the earlier tables, and read as a front
+      // end's words all the same.
+      {"a status line among other text", kInput, "Error: 503 Service Unavailable\n",
+       Busy(kInput, "\"Error: 503 Service Unavailable\"")},
+      {"a reason in lower case", kInput, "bad gateway\n", Busy(kInput, "\"bad gateway\"")},
+      {"an error code with more after it", kInput, "error code: 1015 x\n",
+       Busy(kInput, "\"error code: 1015 x\"")},
+      {"an error code without digits", kInput, "error code: \n", Busy(kInput, "\"error code:\"")},
+      {"an error code with two blanks", kInput, "error code:  1015\n", Busy(kInput, "\"error code:  1015\"")},
+      {"two blanks after the digits", kInput, "503  Service Unavailable\n",
+       Busy(kInput, "\"503  Service Unavailable\"")},
+      {"a full stop in the reason", kInput, "503 Service Unavailable.\n",
+       Busy(kInput, "\"503 Service Unavailable.\"")},
+      {"the rate limiter's words in lower case", kInput, "too many requests, please try again later.\n",
+       Busy(kInput, "\"too many requests, please try again later.\"")},
+      {"envoy's words run on", kInput, "upstream connect error or disconnect/reset before headers.x\n",
+       Busy(kInput, "\"upstream connect error or disconnect/reset before headers.x\"")},
+
+      // Binary data without a magic number: brotli (here ending in a line
+      // feed), raw deflate's stored block, bytes mostly not UTF-8.
+      {"brotli", kInput,
+       "\x1b\x2f\x00\xf8\x05\x9a\x36\x3d\x46\x21\xe4\xbe\x0b\xbd\x52\x92\x80\x14\x2b\xd4\x52\xef"
+       "\x20\xfe\x31\x7c\xa2\xe3\x0b\x7a\x89\xb3\xa8\x7d\xbe\x9e\xda\xd8\x0a"s,
+       Busy(kInput, "with binary data")},
+      {"raw deflate, level 0", kInput, "\x01\x08\x00\xf7\xff" "1 2\n3 4\n"s, Busy(kInput, "with compressed data")},
+      {"raw deflate, a stored block not the last", kInput, "\x00\x04\x00\xfb\xff" "1 2\n"s,
+       Busy(kInput, "with compressed data")},
+      {"bytes mostly not UTF-8", kInput, "\xff\xfe\x80\n", Busy(kInput, "with binary data")},
+      {"a quarter of the bytes odd", kInput, "\x01\x02" "abcde\n", Busy(kInput, "with binary data")},
+      {"zlib whose second byte begins no character", kInput, "\x78\xda\x80\x01\n"s,
+       Busy(kInput, "with compressed data")},
+
       // getproblem: a rendering without the day's title, named by its first line.
       {"rendered nginx 500", kPage,
        "                           500 Internal Server Error\n\n   ______________________________\n\n"
@@ -320,21 +406,12 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"the end of a page, then more", kInput, "1 2\n</html>\n3 4\n", "ok"},
       {"CR LF line ends", kInput, "1 2 3\r\n4 5 6\r\n", "ok"},
       {"a NUL before the line break", kInput, std::string("ab\0cd\n", 6), "ok"},
-      {"bytes that are not UTF-8 before the line break", kInput, "\xff\xfe\x80\n", "ok"},
       {"one line feed after text", kInput, "x\n", "ok"},
       {"a status line and more", kInput, "503 Service Unavailable\nbut here is your input\n", "ok"},
-      {"a status line among other text", kInput, "Error: 503 Service Unavailable\n", "ok"},
       {"a reason among other text", kInput, "Bad Gateway at 3 4\n", "ok"},
-      {"a reason in lower case", kInput, "bad gateway\n", "ok"},
-      {"an error code with more after it", kInput, "error code: 1015 x\n", "ok"},
-      {"an error code without digits", kInput, "error code: \n", "ok"},
-      {"an error code with two blanks", kInput, "error code:  1015\n", "ok"},
       {"a first line that begins with a number", kInput, "2024 puzzles\n", "ok"},
-      {"below 400", kInput, "399 Not An Error\n", "ok"},
       {"above 599", kInput, "600 Beyond\n", "ok"},
-      {"two blanks after the digits", kInput, "503  Service Unavailable\n", "ok"},
       {"no blank after the digits", kInput, "503Service Unavailable\n", "ok"},
-      {"a full stop in the reason", kInput, "503 Service Unavailable.\n", "ok"},
       {"no letter in the reason", kInput, "503 -'-\n", "ok"},
       {"a digit in the reason", kInput, "503 Service 2\n", "ok"},
       {"form feed between the parts", kInput, "503\fService Unavailable\n", "ok"},
@@ -361,11 +438,94 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"an element's name and more letters", kInput, "<bx>\n<h7>\n<pre2>\n", "ok"},
       {"the proxy's words and a second line", kInput, "no healthy upstream\n1 2\n", "ok"},
       {"the rate limiter's words and more", kInput, "Too many requests, please try again later. 1 2\n", "ok"},
-      {"the rate limiter's words in lower case", kInput, "too many requests, please try again later.\n", "ok"},
-      {"envoy's words run on", kInput, "upstream connect error or disconnect/reset before headers.x\n", "ok"},
       {"a status line, a colon and a second line", kInput, "503 Service Unavailable: 1 2\n3 4\n", "ok"},
       {"a status line, a tab and a number", kInput, "503 Service Unavailable\t1\n", "ok"},
       {"a status line with a reason of its own and a colon", kInput, "503 Printer Jam: 1 2\n", "ok"},
+      // Real short inputs: a line of data each, numbers beside words, prose
+      // without a message's words, one word.
+      {"look-and-say digits", kInput, "1113122113\n", "ok"},
+      {"marbles", kInput, "411 players; last marble is worth 72059 points\n", "ok"},
+      {"a boss's stats", kInput, "Hit Points: 109\nDamage: 8\nArmor: 2\n", "ok"},
+      {"the code grid's sentence", kInput,
+       "To continue, please consult the code grid in the manual.  Enter the code at row 2978, "
+       "column 3083.\n", "ok"},
+      {"game parameters", kInput, "Player 1 starting position: 4\nPlayer 2 starting position: 8\n", "ok"},
+      {"a cave's depth and target", kInput, "depth: 510\ntarget: 10,10\n", "ok"},
+      {"registers and a program", kInput,
+       "Register A: 729\nRegister B: 0\nRegister C: 0\n\nProgram: 0,1,5,4,3,0\n", "ok"},
+      {"a target area", kInput, "target area: x=20..30, y=-10..-5\n", "ok"},
+      {"generators", kInput, "Generator A starts with 703\nGenerator B starts with 516\n", "ok"},
+      {"times and distances", kInput, "Time:      7  15   30\nDistance:  9  40  200\n", "ok"},
+      {"one word", kInput, "ugkcyxxp\n", "ok"},
+      {"a three-digit number in the statuses' range", kInput, "348\n", "ok"},
+      {"floors in prose", kInput,
+       "The first floor contains a thulium generator, a thulium-compatible microchip, a "
+       "plutonium generator, and a strontium generator.\nThe second floor contains a "
+       "plutonium-compatible microchip and a strontium-compatible microchip.\nThe third floor "
+       "contains a promethium generator, a promethium-compatible microchip, a ruthenium "
+       "generator, and a ruthenium-compatible microchip.\nThe fourth floor contains nothing "
+       "relevant.\n", "ok"},
+      {"a grid", kInput, "#.#\n.#.\n", "ok"},
+      // Near-misses of the front end's words: a line of data beside them, a
+      // number no message holds, more lines than a message has, a NUL.
+      {"envoy's words, then a line of data", kInput,
+       "upstream connect error or disconnect/reset before headers.\n1 2\n", "ok"},
+      {"a refusal, then a line of data", kInput, "Access denied\n1 2 3\n", "ok"},
+      {"a word list beside a message", kInput, "internal error\nabc def\n", "ok"},
+      {"a number after no code name", kInput, "Bad Gateway 1015\n", "ok"},
+      {"a number before no unit", kInput, "Please try again in 30 days\n", "ok"},
+      {"below 300", kInput, "299 Not An Error\n", "ok"},
+      {"five lines of messages", kInput, Repeat("Service Unavailable\n", 5), "ok"},
+      {"a message word past the length of a message", kInput,
+       "Service Unavailable " + Repeat("x", 600) + "\n", "ok"},
+      {"a NUL in the words", kInput, std::string("internal error\0\n", 16), "ok"},
+      {"a JSON object without an error field", kInput, "{\"a\":{\"b\":4},\"c\":-1}\n", "ok"},
+      {"a JSON error field as a value", kInput, "{\"a\":\"error\"}\n", "ok"},
+      {"a reason further on in a line", kInput, "The Gone Conflict\n", "ok"},
+      // Text with a few odd bytes, and text that begins like a magic number.
+      {"a Latin-1 letter", kInput, "caf\xe9 1 2\n", "ok"},
+      {"lzma's first byte alone", kInput, "][[]\n", "ok"},
+      {"lzma's first bytes, then a byte of text", kInput, std::string("]\0x 1 2 3 4 5 6\n", 16), "ok"},
+      {"x, then UTF-8 text that zlib's bits would allow", kInput, "x\xc3\xa9t\xc3\xa9\n", "ok"},
+      {"x and a letter that zlib's check bits refuse, then a Latin-1 byte", kInput,
+       "xA caf\xe9 1 2\n", "ok"},
+      {"x and a UTF-8 letter whose first byte zlib's header allows", kInput, "x\xda\x80 1 2\n", "ok"},
+      {"a stored block's header with a wrong complement", kInput, "\x01\x08\x00\xf7\xfe"s + Repeat("1 2\n", 8), "ok"},
+      {"a stored block longer than the answer", kInput, "\x01\x40\x00\xbf\xff"s + Repeat("1 2\n", 8), "ok"},
+      // Another year's page of the same day: its links all under that year.
+      {"another year's page of the day", kPage, page2015, Busy(kPage, "with a page of 2015")},
+      {"another year's page, plain http links", kPage,
+       "   --- Day 5: x ---\n\nReferences\n\n   1. http://adventofcode.com/2016/day/5/input\n",
+       Busy(kPage, "with a page of 2016")},
+      {"another year's page, the first of two years named", kPage,
+       "   --- Day 5: x ---\n\n   1. https://adventofcode.com/2019#x\n   2. https://adventofcode.com/2015/day/5\n",
+       Busy(kPage, "with a page of 2019")},
+      // A page of numbers alone is no page with chunk sizes.
+      {"a page of digits alone", kPage, "12345\n", Busy(kPage, "\"12345\"")},
+      {"a page of numbers, a last line 0", kPage, "1 2 3\n4 5 6\n0\n", Busy(kPage, "\"1 2 3\"")},
+      {"a first line of sizes and a last 0, nothing between", kPage, "1f 10\n\n0\n", Busy(kPage, "\"1f 10\"")},
+      {"a first line of sizes, a last word 10", kPage, "1f 10\n\n--- Day 5: x --- 10\n", "ok"},
+      {"a first line of sizes, a last word x0", kPage, "1f 10\n\n--- Day 5: x --- x0\n", "ok"},
+      // Pages of the year asked for, whatever else they link to.
+      {"a page that links to another year's day", kPage,
+       "   --- Day 5: Print Queue ---\n\n   As in [1]that year,\n\nReferences\n\n   Visible links\n"
+       "   1. https://adventofcode.com/2015/day/19\n   2. https://adventofcode.com/2024/about\n",
+       "ok"},
+      {"a page that links to the year alone", kPage,
+       "   --- Day 5: Print Queue ---\n   1. https://adventofcode.com/2015/day/5\n   2. https://adventofcode.com/2024\n",
+       "ok"},
+      {"links to another site's years", kPage,
+       "   --- Day 5: Print Queue ---\n   1. https://example.com/2015/day/5\n   2. https://adventofcode.com.example/2015\n",
+       "ok"},
+      {"links to the site without a year", kPage,
+       "   --- Day 5: Print Queue ---\n   1. https://adventofcode.com/\n   2. https://adventofcode.com/2015x\n"
+       "   3. https://adventofcode.com/auth/login\n",
+       "ok"},
+      {"a numbered address without its scheme", kPage,
+       "   --- Day 5: Print Queue ---\n   1. adventofcode.com/2015/day/5\n", "ok"},
+      {"a numbered line that is no link", kPage,
+       "   --- Day 5: Print Queue ---\n   1. adventofcode.com/2015/day/5 said\n   2.https://adventofcode.com/2015\n",
+       "ok"},
       {"a rendered puzzle page", kPage, page, "ok"},
       {"a title without indent and without a line break", kPage, "--- Day 5: Print Queue ---", "ok"},
       {"a title after tabs and CRs", kPage, "\t\r--- Day 5: x ---\r\n", "ok"},
@@ -388,27 +548,93 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
   }
 }
 
-TEST(CheckSiteAnswerTest, EachStandardReasonIsAPlainAnswer) {
-  // RFC 9110's and RFC 6585's reasons of the 4xx and 5xx statuses, written
-  // out here: each alone, and after a status line with a detail.
-  const char* const reasons[] = {
-      "Bad Request", "Unauthorized", "Payment Required", "Forbidden", "Not Found",
-      "Method Not Allowed", "Not Acceptable", "Proxy Authentication Required", "Request Timeout",
-      "Conflict", "Gone", "Length Required", "Precondition Failed", "Content Too Large",
-      "URI Too Long", "Unsupported Media Type", "Range Not Satisfiable", "Expectation Failed",
-      "Misdirected Request", "Unprocessable Content", "Upgrade Required", "Precondition Required",
-      "Too Many Requests", "Request Header Fields Too Large", "Internal Server Error",
-      "Not Implemented", "Bad Gateway", "Service Unavailable", "Gateway Timeout",
-      "HTTP Version Not Supported", "Network Authentication Required"};
+TEST(CheckSiteAnswerTest, AReasonPhraseIsAFrontEndsWordsInEachForm) {
+  // Reasons of each class of status, as front ends send them: alone, after
+  // their number, with a detail, in lower case, and before a line of data.
+  const char* const reasons[] = {"Multiple Choices",          "Moved Temporarily",
+                                 "Permanent Redirect",        "Request Entity Too Large",
+                                 "Unavailable For Legal Reasons", "Too Many Requests",
+                                 "Gone",                      "Gateway Timeout",
+                                 "Network Authentication Required"};
   for (const std::string reason : reasons) {
     SCOPED_TRACE(reason);
-    EXPECT_EQ(
-        testsupport::StatusText(helpers::CheckSiteAnswer(kInput, reason + "\n", 2024, 5, kNow)),
-              Busy(kInput, InQuotes(reason)));
-    const std::string detailed = "599 " + reason + ": upstream gone";
-    EXPECT_EQ(
-        testsupport::StatusText(helpers::CheckSiteAnswer(kInput, detailed + "\n", 2024, 5, kNow)),
-              Busy(kInput, InQuotes(detailed)));
+    for (const std::string& words : {reason, "503 " + reason, "599 " + reason + ": upstream gone",
+                                     platform::AsciiLower(reason)}) {
+      EXPECT_EQ(
+          testsupport::StatusText(helpers::CheckSiteAnswer(kInput, words + "\n", 2024, 5, kNow)),
+          Busy(kInput, InQuotes(words)));
+    }
+    EXPECT_EQ(testsupport::StatusText(
+                  helpers::CheckSiteAnswer(kInput, reason + "\n3 4\n", 2024, 5, kNow)),
+              "ok");
+  }
+}
+
+TEST(CheckSiteAnswerTest, EachFragmentElementBeginsAFrontEndsPage) {
+  // A front end's HTML fragment for each element it can begin with; the same
+  // name run on, or followed by other bytes, is data.
+  const char* const fragments[] = {
+      "<a href=\"/login\">Found</a>",         "<b>Error</b>",
+      "<br>Service down",                     "<center>nginx</center>",
+      "<div id=\"error\">Down</div>",         "<em>Busy</em>",
+      "<font color=\"red\">Error</font>",     "<h1>502 Bad Gateway</h1>",
+      "<h2>Service Unavailable</h2>",         "<h3>Guru Meditation</h3>",
+      "<h4>Error</h4>",                       "<h5>Error</h5>",
+      "<h6>Error</h6>",                       "<hr><address>Apache</address>",
+      "<iframe src=\"/challenge\"></iframe>", "<img src=\"/down.png\">",
+      "<link rel=\"stylesheet\" href=\"/e.css\">", "<main>Down</main>",
+      "<meta http-equiv=\"refresh\" content=\"0;url=/login\">",
+      "<noscript>Enable JavaScript</noscript>", "<p>Down for maintenance.</p>",
+      "<pre>Service Unavailable</pre>",       "<script>location='/login'</script>",
+      "<span>Error</span>",                   "<strong>Error</strong>",
+      "<style>body{}</style><p>Down</p>",     "<table><tr><td>Error</td></tr></table>",
+      "<title>Down</title>"};
+  for (const std::string fragment : fragments) {
+    SCOPED_TRACE(fragment);
+    const std::string name = fragment.substr(1, fragment.find_first_of(" >") - 1);
+    const std::string title = name == "title" ? "\"Down\"" : "with an HTML page";
+    EXPECT_EQ(testsupport::StatusText(
+                  helpers::CheckSiteAnswer(kInput, fragment + "\n", 2024, 5, kNow)),
+              Busy(kInput, title));
+    EXPECT_EQ(testsupport::StatusText(
+                  helpers::CheckSiteAnswer(kInput, "<" + name + "x>\n1 2\n", 2024, 5, kNow)),
+              "ok");
+    EXPECT_EQ(testsupport::StatusText(
+                  helpers::CheckSiteAnswer(kInput, "<" + name + "=1, 2>\n", 2024, 5, kNow)),
+              "ok");
+  }
+}
+
+TEST(CheckSiteAnswerTest, ADayWithoutAPuzzleSaysWhatTheDaysAre) {
+  // The site's "404 Not Found" for a day December's puzzles do not have, or a
+  // year before them, says which they are; a puzzle day of a year without
+  // puzzles yet is named as it is.
+  const struct {
+    int64_t year, day;
+    std::string want;
+  } cases[] = {
+      {2026, 30,
+       "the site has no puzzle for 2026 day 30: puzzles are days 1 to 12 of December (1 to 25 "
+       "before 2025); give the day with -d"},
+      {2025, 13,
+       "the site has no puzzle for 2025 day 13: puzzles are days 1 to 12 of December (1 to 25 "
+       "before 2025); give the day with -d"},
+      {2024, 26,
+       "the site has no puzzle for 2024 day 26: puzzles are days 1 to 25 of December (1 to 12 "
+       "since 2025); give the day with -d"},
+      {24, 5, "the site has no puzzle for 24 day 5: its puzzles began in 2015; give the year in full with -y"},
+      {2031, 12, "the site has no puzzle for 2031 day 12"},
+      {2025, 12, "the site has no puzzle for 2025 day 12"},
+      {2015, 1, "the site has no puzzle for 2015 day 1"},
+      {2024, 25, "the site has no puzzle for 2024 day 25"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.year) + " day " + std::to_string(c.day));
+    for (Download download : {kInput, kPage}) {
+      EXPECT_EQ(testsupport::StatusText(
+                    helpers::CheckSiteAnswer(download, "404 Not Found\n", c.year, c.day, kNow)),
+                c.want);
+    }
   }
 }
 
@@ -488,13 +714,15 @@ TEST(CheckSiteAnswerTest, TheUnlockMomentAndWhenToNameAPastYear) {
       "synchronized with the server time; the link will be enabled on the calendar the instant "
       "this puzzle becomes available.\n";
   const std::string hint = "; for a past year's puzzle, give its year, such as -y ";
-  // The moment of 2027 day 1, and of 2027 day 25, in words.
+  // The moment of 2027 day 1, and of 2027 day 12, in words.
   const std::string day1 =
       "the site refused: 2027 day 1 is not unlocked yet: it unlocks on 1 December 2027 at midnight "
       "US Eastern time (05:00 UTC)";
-  const std::string day25 =
-      "the site refused: 2027 day 25 is not unlocked yet: it unlocks on 25 December 2027 at "
+  const std::string day12 =
+      "the site refused: 2027 day 12 is not unlocked yet: it unlocks on 12 December 2027 at "
       "midnight US Eastern time (05:00 UTC)";
+  const std::string twelve =
+      ": puzzles are days 1 to 12 of December (1 to 25 before 2025); give the day with -d";
   const struct {
     const char* name;
     int64_t year, day;
@@ -505,10 +733,20 @@ TEST(CheckSiteAnswerTest, TheUnlockMomentAndWhenToNameAPastYear) {
       {"31 days and a second away", 2027, 1, At(2027, 10, 31, 4, 59, 59), day1 + hint + "2026"},
       {"31 days away: this season", 2027, 1, At(2027, 10, 31, 5), day1},
       {"the evening before", 2027, 1, At(2027, 12, 1, 4, 59, 59), day1},
-      {"day 25 on the first night", 2027, 25, At(2027, 12, 1, 5), day25},
-      {"the site's clock behind ours", 2027, 25, At(2027, 12, 25, 5, 0, 1), day25},
-      {"the last day December has", 2027, 31, At(2027, 12, 30),
-       "the site refused: 2027 day 31 is not unlocked yet: it unlocks on 31 December 2027 at "
+      {"day 12 on the first night", 2027, 12, At(2027, 12, 1, 5), day12},
+      {"the site's clock behind ours", 2027, 12, At(2027, 12, 12, 5, 0, 1), day12},
+      {"the site's clock an hour behind ours", 2027, 12, At(2027, 12, 12, 6), day12},
+      // A moment longer past: the clock is wrong, here or there.
+      {"an hour and a second past", 2027, 12, At(2027, 12, 12, 6, 0, 1),
+       "the site refused: 2027 day 12 is not unlocked yet, though by this computer's clock it "
+       "unlocked on 12 December 2027 at midnight US Eastern time (05:00 UTC): check the clock "
+       "(date -u), then try again"},
+      {"a past season's day", 2024, 6, At(2027, 1, 3),
+       "the site refused: 2024 day 6 is not unlocked yet, though by this computer's clock it "
+       "unlocked on 6 December 2024 at midnight US Eastern time (05:00 UTC): check the clock "
+       "(date -u), then try again"},
+      {"the last day of a 25-day season", 2024, 25, At(2024, 12, 20),
+       "the site refused: 2024 day 25 is not unlocked yet: it unlocks on 25 December 2024 at "
        "midnight US Eastern time (05:00 UTC)"},
       // The past year offered is the latest whose first day is out in New York.
       {"next year's, a second before this year's first unlock", 2028, 1,
@@ -521,17 +759,25 @@ TEST(CheckSiteAnswerTest, TheUnlockMomentAndWhenToNameAPastYear) {
       {"next year's, on new year's eve in New York", 2028, 1, At(2028, 1, 1, 4, 59, 59),
        "the site refused: 2028 day 1 is not unlocked yet: it unlocks on 1 December 2028 at "
        "midnight US Eastern time (05:00 UTC)" + hint + "2027"},
-      // No date of December to name: the rule alone.
-      {"day 0", 2027, 0, At(2027, 1, 1),
-       "the site refused: 2027 day 0 is not unlocked yet (puzzles unlock at midnight US Eastern time)"},
-      {"day 32", 2027, 32, At(2027, 1, 1),
-       "the site refused: 2027 day 32 is not unlocked yet (puzzles unlock at midnight US Eastern "
-       "time)"},
-      {"a negative day", 2027, -1, At(2027, 1, 1),
-       "the site refused: 2027 day -1 is not unlocked yet (puzzles unlock at midnight US Eastern "
-       "time)"},
+      // A day that is not one of the year's puzzle days: what the days are.
+      {"day 13 since 2025", 2027, 13, At(2027, 12, 1), "the site has no puzzle for 2027 day 13" + twelve},
+      {"day 25 since 2025", 2027, 25, At(2027, 12, 1), "the site has no puzzle for 2027 day 25" + twelve},
+      {"the last day December has", 2027, 31, At(2027, 12, 30), "the site has no puzzle for 2027 day 31" + twelve},
+      {"day 0", 2027, 0, At(2027, 1, 1), "the site has no puzzle for 2027 day 0" + twelve},
+      {"day 32", 2027, 32, At(2027, 1, 1), "the site has no puzzle for 2027 day 32" + twelve},
+      {"a negative day", 2027, -1, At(2027, 1, 1), "the site has no puzzle for 2027 day -1" + twelve},
+      {"day 26 of a 25-day season", 2024, 26, At(2024, 12, 1),
+       "the site has no puzzle for 2024 day 26: puzzles are days 1 to 25 of December (1 to 12 "
+       "since 2025); give the day with -d"},
+      {"day 0 of the first season", 2015, 0, At(2024, 12, 1),
+       "the site has no puzzle for 2015 day 0: puzzles are days 1 to 25 of December (1 to 12 "
+       "since 2025); give the day with -d"},
+      {"the year before the first season", 2014, 1, At(2027, 1, 1),
+       "the site has no puzzle for 2014 day 1: its puzzles began in 2015; give the year in full "
+       "with -y"},
       {"year 0", 0, 1, At(2027, 1, 1),
-       "the site refused: 0 day 1 is not unlocked yet (puzzles unlock at midnight US Eastern time)"},
+       "the site has no puzzle for 0 day 1: its puzzles began in 2015; give the year in full with -y"},
+      // No date of December to name: the rule alone.
       {"a five-digit year", 10000, 1, At(2027, 1, 1),
        "the site refused: 10000 day 1 is not unlocked yet (puzzles unlock at midnight US Eastern "
        "time)"},

@@ -238,12 +238,12 @@ provoke confdir "$work/login" getinput -y 2024 -d 5
 # A locked puzzle's refusal names its moment, and a past year when the moment is
 # a season away: each on a clock set by the preload library clock_shim.
 clock=(env TZ=UTC LD_PRELOAD="$YULEGRAB_CLOCK_SHIM")
-run_with=("${clock[@]}" YULEGRAB_FAKE_TIME=1797768000)  # 2026-12-20 12:00 UTC
-provoke none "$work/locked" getinput -y 2026 -d 21
+run_with=("${clock[@]}" YULEGRAB_FAKE_TIME=1796904000)  # 2026-12-10 12:00 UTC
+provoke none "$work/locked" getinput -y 2026 -d 12
 run_with=("${clock[@]}" YULEGRAB_FAKE_TIME=1798804800)  # 2027-01-01 12:00 UTC
 provoke none "$work/locked" getinput
 run_with=()
-provoke none "$work/locked" getinput -y 2027 -d 40
+provoke none "$work/locked" getinput -y 2026 -d 30
 provoke none "$work/missing" getproblem -y 24 -d 5
 provoke none "$work/gateway" getinput -y 2024 -d 5
 provoke none "$work/untitled" getinput -y 2024 -d 5

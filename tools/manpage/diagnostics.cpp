@@ -136,12 +136,14 @@ std::vector<Group> Groups() {
        "ELinks exits with status 0 whatever the site sends, and also when a transfer breaks "
        "off, so yulegrab looks at what came back before it writes. A known refusal (compared "
        "with blanks, tabs and line breaks as one blank) is an error, and so is an empty "
-       "answer. An input must not be an HTML page or a front end's short plain-text answer, "
-       "and must end with a line break. A puzzle page must hold the day's title, a line "
-       "that begins with --- Day 5: for day 5. The file is not written or changed, so the retry needs -f only if the file existed "
-       "before. A transfer that breaks off exactly at the end of a line cannot be told from a "
-       "whole input: if an answer from a fresh input is refused, fetch the input again with "
-       "-f and compare.",
+       "answer. An input must not be an HTML page, compressed or binary data, or a front "
+       "end's short answer in its own words, and must end with a line break. A puzzle page "
+       "must hold the day's title, a line that begins with --- Day 5: for day 5, and its "
+       "links must not all lead to another year. The site's puzzles are days 1 to 25 of "
+       "December from 2015 to 2024, and days 1 to 12 since 2025. The file is not written or "
+       "changed, so the retry needs -f only if the file existed before. A transfer that "
+       "breaks off exactly at the end of a line cannot be told from a whole input: if an "
+       "answer from a fresh input is refused, fetch the input again with -f and compare.",
        {
            {"the site refused: not logged in (ELINKS_CONFDIR is not set: set it to the directory "
             "of your ELinks cookies, such as ~/.config/elinks, then try again; man yulegrab shows "
@@ -166,7 +168,7 @@ std::vector<Group> Groups() {
             "past day's input to check. yulegrab session printing a token proves nothing here: "
             "downloads send ELinks' cookie, not the token.",
             "with ELINKS_CONFDIR set"},
-           {"the site refused: 2026 day 21 is not unlocked yet: it unlocks on 21 December 2026 "
+           {"the site refused: 2026 day 12 is not unlocked yet: it unlocks on 12 December 2026 "
             "at midnight US Eastern time (05:00 UTC)",
             "The puzzle unlocks at that moment, 05:00 UTC being midnight in New York in "
             "December. If your date is ahead of the site's, use the site's clock: "
@@ -180,12 +182,31 @@ std::vector<Group> Groups() {
             "year and day you mean, yulegrab getinput -y 2026 -d 1. The year offered is the "
             "latest whose first puzzle is out.",
             "more than a month ahead"},
-           {"the site refused: 2027 day 40 is not unlocked yet (puzzles unlock at midnight US "
+           {"the site refused: 10000 day 1 is not unlocked yet (puzzles unlock at midnight US "
             "Eastern time)",
-            "The same, for a day that December does not have: check the day."},
-           {"the site has no puzzle for 24 day 5",
-            "No puzzle has that year or day. Years have four digits (-y 2024) and days run "
-            "from 1 to 25."},
+            "The same, for a year of more than four digits: check the year."},
+           {"the site refused: 2024 day 6 is not unlocked yet, though by this computer's clock "
+            "it unlocked on 6 December 2024 at midnight US Eastern time (05:00 UTC): check the "
+            "clock (date -u), then try again",
+            "The site says the puzzle is not out, and by this computer's clock it has been out "
+            "for more than an hour: one of the two clocks is wrong. Compare date -u with the "
+            "time in UTC from another source; set the clock right, or wait, and run the same "
+            "command again."},
+           {"the site has no puzzle for 2026 day 30: puzzles are days 1 to 12 of December (1 to "
+            "25 before 2025); give the day with -d",
+            "The day asked for is not one of its year's puzzle days: the site has had 12 days "
+            "a year since 2025, 1 to 12 December, and 25 from 2015 to 2024 (the message says "
+            "puzzles are days 1 to 25 of December (1 to 12 since 2025) for those years). The "
+            "day defaults to today's day of the month, so before 1 December, on the first "
+            "night too, give the day: yulegrab getinput -d 1 once it unlocks, or -y and -d of "
+            "a past puzzle. The site was asked, and said it has no such puzzle or that it is "
+            "not unlocked; the message is the same for either."},
+           {"the site has no puzzle for 24 day 5: its puzzles began in 2015; give the year in "
+            "full with -y",
+            "The year is before the first puzzles. Years have four digits: -y 2024."},
+           {"the site has no puzzle for 2031 day 5",
+            "A puzzle day of a year whose puzzles the site does not have, such as one not begun: "
+            "check the year."},
            {"the site answered \"502 Bad Gateway\" instead of the puzzle input " + kBusy,
             "The site sent an HTML page, here titled 502 Bad Gateway: an outage or "
             "rate-limit page of its front end. Wait a few minutes and run the same command "
@@ -197,25 +218,35 @@ std::vector<Group> Groups() {
            {"the site answered \"503 Service Unavailable\" instead of the puzzle input " + kBusy,
             "The same for a front end that answers with a plain-text status line."},
            {"the site answered \"error code: 1015\" instead of the puzzle input " + kBusy,
-            "The same for a front end's other plain answers: a reason alone, such as Internal "
-            "Server Error, a status line with more on its line (502 Bad Gateway: Registered "
-            "endpoint failed to handle the request.), a proxy's or rate limiter's sentence "
-            "(upstream connect error or disconnect/reset before headers., Too many requests, "
-            "please try again later.), or a content delivery network's error code (1015 is "
-            "its rate limit)."},
+            "The same for a front end's, proxy's or rate limiter's other words of its own: a "
+            "few short lines, each of them a message and none a line of data. A line is a "
+            "message when it holds a reason phrase of a 3xx, 4xx or 5xx status (Moved "
+            "Temporarily, Internal Server Error: database is locked), a word of an error or "
+            "a limit (internal error, Access denied, stream timeout, Rate limit exceeded. "
+            "Please slow down.), or a code after its name (error code: 1015, a content "
+            "delivery network's rate limit); its numbers can only be a status, a path, a "
+            "code or a wait (try again in 30 seconds). A JSON object with an error field "
+            "({\"error\":\"rate limited\"}) is one too. A real input has a line of data: "
+            "numbers beside words, a grid, a word list, a puzzle's prose."},
            {"the site answered with part of an HTML page instead of the puzzle input " + kBusy,
             "The output ends like an HTML page: the transfer broke off, ELinks asked for the "
             "rest, and an error page answered, which ELinks added to the first piece. Wait a "
             "few minutes and run the same command again."},
            {"the site answered with compressed data instead of the puzzle input " + kBusy,
-            "The site sent the input compressed (gzip, zstd, zlib, bzip2, xz or lzma, told by "
-            "its first bytes) in a way that ELinks 0.13 does not unpack. Wait and try again."},
+            "The site sent the input compressed (gzip, zstd, zlib, bzip2, xz, lzma, or raw "
+            "deflate's stored block, told by its first bytes) in a way that ELinks 0.13 does not "
+            "unpack. Wait and try again."},
+           {"the site answered with binary data instead of the puzzle input " + kBusy,
+            "A quarter or more of the answer's bytes are neither text nor UTF-8: compressed "
+            "data without a magic number, such as brotli, which ELinks 0.13 does not unpack, or "
+            "other binary data. An input of text with a few odd bytes (CR LF, a NUL, a Latin-1 "
+            "letter) is stored as it came. Wait and try again."},
            {"the site answered with chunked data that ELinks did not decode instead of the "
             "puzzle input " + kBusy,
             "The answer came in chunks that named another coding first (Transfer-Encoding: "
             "gzip, chunked), and ELinks printed it with the chunks' sizes still in it; for the "
-            "puzzle page, the rendering begins with those sizes. Wait a few minutes and run the "
-            "same command again."},
+            "puzzle page, the rendering begins with those sizes and ends with the last one, 0. "
+            "Wait a few minutes and run the same command again."},
            {"the puzzle input came cut short: it does not end with a line break (try again in "
             "a few minutes)",
             "Every puzzle input ends with a line break: the transfer broke off, and ELinks "
@@ -225,6 +256,11 @@ std::vector<Group> Groups() {
             "ELinks printed nothing, or white space only: the transfer broke off before the "
             "first byte, or a front end sent an empty page. Run the same command again; the "
             "same for the puzzle page."},
+           {"the site answered with a page of 2015 instead of the puzzle page " + kBusy,
+            "The page holds the day's title, but its links all lead under another year, here "
+            "2015, where every page of the site links to its own year: the same day's page of "
+            "another year, which a cache between you and the site may send. Wait and run the "
+            "same command again."},
            {"the site answered \"429 Too Many Requests\" instead of the puzzle page " + kBusy,
             "The rendered page does not hold the day's title, so it is not the puzzle page: "
             "an outage, rate-limit or maintenance page (such as \"Error 503 Backend fetch "
