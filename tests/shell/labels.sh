@@ -49,6 +49,10 @@ shards=8
 programs=0
 for program in "$build"/tests/*_tests; do
     [[ -x $program && -f $program ]] || continue
+    if ! (cd "$work" && "${as_user[@]}" "$program" --gtest_list_tests >/dev/null 2>&1); then
+        echo "skip the root label against the tests run without root ($program cannot run as nobody)"
+        exit $((failures > 0))
+    fi
     programs=$((programs + 1))
     for ((i = 0; i < shards; i++)); do
         (cd "$work" && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i "${as_user[@]}" "$program" \
