@@ -4,7 +4,7 @@
 # root test would run in the package build), and ctest's label selection
 # gives exactly the tests the rules name. The root label is also checked
 # against the tests themselves: the GoogleTest tests that, run by a user who
-# is not root, skip for want of root (or fail) are exactly those it names.
+# is not root, skip for want of root are exactly those it names.
 set -uo pipefail
 
 # shellcheck source=tests/shell/checks.bash
@@ -35,7 +35,7 @@ for label in "${!named[@]}"; do
 done
 # Every GoogleTest program runs whole as the user nobody (or as this user, when
 # it is not root), in shards side by side. A test needs root when it skips
-# with a reason that says so, or fails.
+# there with a reason that says so.
 if ((EUID == 0)) && ! command -v setpriv >/dev/null; then
     echo "skip the root label against the tests run without root (setpriv is not installed)"
     exit $((failures > 0))
@@ -61,13 +61,12 @@ for program in "$build"/tests/*_tests; do
 done
 wait
 check "GoogleTest programs were run without root" yes "$(((programs >= 5)) && echo yes)"
-# "[ RUN      ] A.B", what it printed, then "[  SKIPPED ] A.B (0 ms)" or "[  FAILED  ] A.B (...)".
+# "[ RUN      ] A.B", what it printed, then "[  SKIPPED ] A.B (0 ms)".
 need_root=$(cat "$work"/*_tests.* | awk '
     /^\[ RUN      \] / { name = $4; said = ""; next }
     /^\[  SKIPPED \] .* \([0-9]+ ms\)$/ { if ($4 == name && said ~ /root/) print name; next }
-    /^\[  FAILED  \] .* \([0-9]+ ms\)$/ { if ($4 == name) print name; next }
     { said = said "\n" $0 }' | sort -u)
 check "the tests that need root are run: some skip without it" yes "$([[ -n $need_root ]] && echo yes)"
-check "the root label names exactly the tests that cannot pass without root" "$need_root" \
+check "the root label names exactly the tests that skip without root" "$need_root" \
     "$(names -L '^root$' | grep -v '^shell[.]')"
 exit $((failures > 0))
