@@ -60,7 +60,7 @@ for program in "$build"/tests/*_tests; do
     done
 done
 wait
-check "GoogleTest programs were run without root" yes "$(((programs >= 5)) && echo yes)"
+check "GoogleTest programs were run without root" yes "$( ((programs >= 5)) && echo yes)"
 # "[ RUN      ] A.B", what it printed, then "[  SKIPPED ] A.B (0 ms)".
 need_root=$(cat "$work"/*_tests.* | awk '
     /^\[ RUN      \] / { name = $4; said = ""; next }

@@ -303,7 +303,7 @@ while IFS= read -r line; do
             texts+=("${line#text }") ;;
     esac
 done <<<"$made"
-check "the code's messages were found" yes "$(((${#texts[@]} > 10 && ${#ops[@]} > 10)) && echo yes)"
+check "the code's messages were found" yes "$( ((${#texts[@]} > 10 && ${#ops[@]} > 10)) && echo yes)"
 for text in "${texts[@]}"; do
     contains "DIAGNOSTICS shows the code's message that begins '$text'" "$diagnostics" "$(squeeze <<<"$text")"
 done
@@ -377,7 +377,7 @@ for path in sorted(pathlib.Path(sys.argv[1]).rglob("*")):
                 print(f"src/{path.relative_to(sys.argv[1])}:{line}\t{piece}")
 PYTHON
 )
-check "the literals with words were read" yes "$((($(wc -l <<<"$literals") > 50)) && echo yes)"
+check "the literals with words were read" yes "$( (($(wc -l <<<"$literals") > 50)) && echo yes)"
 for text in "${matched[@]}" "${unshown[@]}"; do
     if ! grep -qF -- "$text" <<<"$(cut -f2 <<<"$literals")"; then
         echo "FAIL no literal of src/ holds '$text' any longer, which this test names"
