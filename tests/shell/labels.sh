@@ -55,8 +55,9 @@ for program in "$build"/tests/*_tests; do
     fi
     programs=$((programs + 1))
     for ((i = 0; i < shards; i++)); do
-        (cd "$work" && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i "${as_user[@]}" "$program" \
-            >"$work/$(basename "$program").$i" 2>&1) &
+        # A shard that hangs is cut off well before ctest's own timeout.
+        (cd "$work" && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
+            timeout 120 "${as_user[@]}" "$program" >"$work/$(basename "$program").$i" 2>&1) &
     done
 done
 wait
