@@ -238,7 +238,8 @@ TEST(RunTest, OptionCandidatesAskForNoFileCompletion) {
        "Completion ended with directive: no-file-completion\n"},
       {{"__complete", "show", "--ni"}, "--nick\tA nick\n:4\n",
        "Completion ended with directive: no-file-completion\n"},
-      {{"__complete", "show", "--x"}, ":4\n", "Completion ended with directive: no-file-completion\n"},
+      {{"__complete", "show", "--x"}, ":4\n",
+       "Completion ended with directive: no-file-completion\n"},
   };
   for (const Case& c : cases) {
     Tree t;
