@@ -90,10 +90,14 @@ class Terminal:
             os.remove(dump)
         self.send(text + "\x18\x02")
         deadline = time.monotonic() + timeout
-        while not os.path.exists(dump) or (settle and select.select([self.fd], [], [], settle)[0]):
+        while True:
+            if os.path.exists(dump) and not (settle and select.select([self.fd], [], [], settle)[0]):
+                break
             if time.monotonic() > deadline:
                 sys.exit("the shell did not answer after %r: %r" % (text, self.recent))
-            if not self.read_some(0.05) and not os.path.exists(dump):
+            if not self.read_some(0.05):
+                if os.path.exists(dump):
+                    break
                 sys.exit("the shell ended after %r: %r" % (text, self.recent))
         with open(dump) as f:
             return f.read().rstrip("\n"), visible(self.recent)
