@@ -35,6 +35,7 @@
 #include "cli/convert.h"
 #include "cli/run.h"
 #include "platform/quote.h"
+#include "support/option_values.h"
 #include "support/string_output.h"
 
 namespace {
@@ -120,10 +121,12 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-// Every run goes to the one tree, built once.
+// Every run goes to the one tree, built once, its options set back to their
+// defaults as a new process would have them.
 Outcome RunWords(const Args& words) {
   static Tree tree;
   tree.ran.clear();
+  testsupport::ResetOptionValues(tree.root);
   testsupport::StringOutput out, err;
   cli::Io io{out, err};
   const int status = cli::Run(tree.root, words, io);

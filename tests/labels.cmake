@@ -8,7 +8,8 @@
 #   pwsh  drives PowerShell, which is not in Debian.
 #   slow  takes seconds by design: a grace period waited out, the real ELinks
 #         in namespaces, shells driven through many completions, compilers
-#         run. `ctest -LE slow` leaves them out of a quick loop.
+#         run, the GoogleTest programs run again without root (shell.labels).
+#         `ctest -LE slow` leaves them out of a quick loop.
 # One test or one suite a rule, so that tests/shell/labels.sh can tell a rule
 # that no longer names anything (a renamed test) from one that does.
 set(yulegrab_label_rules
@@ -28,7 +29,8 @@ set(yulegrab_label_rules
   slow "^shell[.]completion_bash$"
   slow "^shell[.]completion_powershell$"
   slow "^shell[.]status_nodiscard$"
-  slow "^shell[.]buildflags$")
+  slow "^shell[.]buildflags$"
+  slow "^shell[.]labels$")
 
 function(yulegrab_label_tests)
   list(LENGTH yulegrab_label_rules count)

@@ -74,7 +74,7 @@ void Command::Attach(Command& child) {
 
 bool Command::IsAvailable() const {
   if (hidden) return false;
-  if (parent_ && parent_->help_command == this) return false;
+  if (IsHelpCommand()) return false;
   return static_cast<bool>(action) || HasAvailableSubcommands();
 }
 

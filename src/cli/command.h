@@ -96,6 +96,11 @@ class Command {
   // Not hidden, not the parent's help command, and runnable or with an available subcommand.
   bool IsAvailable() const;
   bool HasAvailableSubcommands() const;
+  // Whether it is the built-in help command of its parent (AttachHelpCommand).
+  bool IsHelpCommand() const { return parent_ && parent_->help_command == this; }
+  // What "Available Commands:" lists and completion offers: the available
+  // commands, and the help command although it is not one of them.
+  bool IsListed() const { return IsAvailable() || IsHelpCommand(); }
 
   // The lookups below take the help option of the run, or null where the
   // command has none (during the selection, or for a command not selected).

@@ -94,16 +94,12 @@ bool GivenOwnOption(const Invocation& inv) {
   return false;
 }
 
-bool Offered(const Command& parent, const Command* c) {
-  return c->IsAvailable() || parent.help_command == c;
-}
-
-// "name\tshort description" for each available subcommand of cmd (and its help
-// command), in name order, whose name begins with prefix.
+// "name\tshort description" for each listed subcommand of cmd, in name order,
+// whose name begins with prefix.
 std::vector<std::string> SubcommandCandidates(const Command& cmd, std::string_view prefix) {
   std::vector<std::string> out;
   for (const Command* c : cmd.SortedChildren()) {
-    if (Offered(cmd, c) && c->Name().starts_with(prefix)) {
+    if (c->IsListed() && c->Name().starts_with(prefix)) {
       (out.emplace_back(c->Name()) += "\t") += c->short_desc;
     }
   }
@@ -143,16 +139,15 @@ platform::Status Complete(const Command& root, const Args& words, CompletionAnsw
     AddOptionCandidates(inv, cmd.InheritedListing(inv.help_option()), word, &a->candidates);
     AddOptionCandidates(inv, cmd.LocalListing(inv.help_option()), word, &a->candidates);
     a->directive = kDirectiveNoFileComp;
-    if (a->candidates.size() == 1 && a->candidates[0].back() == '=') a->directive = kDirectiveNoSpace;
     if (!cmd.no_option_parsing) return {};
   } else if (!check.option && inv.args.empty() && !GivenOwnOption(inv)) {
     a->candidates = SubcommandCandidates(cmd, word);
-    const auto offered = [&](const Command* c) { return Offered(cmd, c); };
-    if (std::any_of(cmd.children().begin(), cmd.children().end(), offered)) {
+    const auto listed = [](const Command* c) { return c->IsListed(); };
+    if (std::any_of(cmd.children().begin(), cmd.children().end(), listed)) {
       a->directive = kDirectiveNoFileComp;
     }
   }
-  if (!value_of && cmd.parent() && cmd.parent()->help_command == &cmd) {
+  if (!value_of && cmd.IsHelpCommand()) {
     // The words after "help" name a command: offer its subcommands.
     a->directive = kDirectiveNoFileComp;
     Invocation topic;

@@ -37,10 +37,9 @@ constexpr int DirectiveBitValue(std::string_view name) {
   return 0;
 }
 
-// The bits the front end sets.
-inline constexpr int kDirectiveNoSpace = DirectiveBitValue("no-space");
+// The one bit the front end sets; the scripts honour every bit of the table.
 inline constexpr int kDirectiveNoFileComp = DirectiveBitValue("no-file-completion");
-static_assert(kDirectiveNoSpace != 0 && kDirectiveNoFileComp != 0, "a bit of kDirectiveBits");
+static_assert(kDirectiveNoFileComp != 0, "a bit of kDirectiveBits");
 
 struct CompletionAnswer {
   std::vector<std::string> candidates;  // "candidate" or "candidate\tdescription"

@@ -33,8 +33,6 @@ platform::Status ShowHelpTopic(const Invocation& inv, Io& io) {
   return {};
 }
 
-std::string ErrorLine(std::string_view message) { return "Error: " + std::string(message) + "\n"; }
-
 // The aligned listing of the options, in the order given.
 std::string OptionListing(const std::vector<const Option*>& options) {
   std::size_t width = 0;
@@ -89,7 +87,7 @@ std::string UsageText(const Command& cmd, const Option* help) {
     std::size_t width = 11;  // the name column: the longest name, at least 11
     for (const Command* c : cmd.children()) width = std::max(width, c->Name().size());
     for (const Command* c : cmd.SortedChildren()) {
-      if (!c->IsAvailable() && c->Name() != "help") continue;
+      if (!c->IsListed()) continue;
       std::string name(c->Name());
       name.resize(width, ' ');
       (out += "\n  " + name + " ") += c->short_desc;
@@ -121,7 +119,7 @@ void PrintHelp(const Invocation& inv, Io& io) {
 }
 
 void ReportError(Io& io, const Invocation& inv, std::string_view message, bool selected) {
-  std::string out = ErrorLine(message);
+  std::string out = platform::ErrorLine(message);
   if (selected) {
     out += UsageText(*inv.command, inv.help_option());
     out += '\n';
@@ -131,7 +129,9 @@ void ReportError(Io& io, const Invocation& inv, std::string_view message, bool s
   (void)io.err.Write(out);  // nothing is left to tell if stderr fails
 }
 
-void ReportPlainError(Io& io, std::string_view message) { (void)io.err.Write(ErrorLine(message)); }
+void ReportPlainError(Io& io, std::string_view message) {
+  (void)io.err.Write(platform::ErrorLine(message));
+}
 
 void AttachHelpCommand(Command& root, Command& help) {
   if (root.children().empty()) return;

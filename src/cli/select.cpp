@@ -87,16 +87,6 @@ std::string SuggestionText(const Command& parent, std::string_view word) {
   return out.empty() ? out : "\n\nDid you mean this?\n" + out;
 }
 
-// Every option that cmd knows back at its default, so that each run starts
-// from the declared values.
-void ResetOptions(const Command& cmd) {
-  // A default's own text always converts.
-  for (const Option& o : cmd.local_options().all()) (void)o.Set(o.default_text());
-  for (const Command* c = &cmd; c; c = c->parent()) {
-    for (const Option& o : c->persistent_options().all()) (void)o.Set(o.default_text());
-  }
-}
-
 }  // namespace
 
 platform::Status Select(const Command& root, const Args& words, Scope scope, Invocation* out) {
@@ -125,7 +115,6 @@ platform::Status Select(const Command& root, const Args& words, Scope scope, Inv
     }
   }
   out->MakeHelpOption();
-  ResetOptions(found);
   return {};
 }
 

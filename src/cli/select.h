@@ -14,10 +14,9 @@ enum class Scope {
 
 // Selects the command that the command words name, starting at root: fills
 // *out with it, the name it was called by and the words without the command
-// words, makes its help option and sets every option it knows back to its
-// default. Options and their values are passed over using only the options
-// known at each level. Fails when the root is left with an unknown word
-// ("unknown command ..."); out->command is then the root.
+// words, and makes its help option. Options and their values are passed over
+// using only the options known at each level. Fails when the root is left
+// with an unknown word ("unknown command ..."); out->command is then the root.
 platform::Status Select(const Command& root, const Args& words, Scope scope, Invocation* out);
 
 }  // namespace cli

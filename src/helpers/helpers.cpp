@@ -18,7 +18,7 @@ namespace {
 // "Error:" line on standard error, status 1, no usage text.
 [[noreturn]] void Fail(const std::string& message) {
   // Nothing is left to tell if standard error fails too.
-  (void)platform::FdOutput(STDERR_FILENO, "/dev/stderr").Write("Error: " + message + "\n");
+  (void)platform::FdOutput(STDERR_FILENO, "/dev/stderr").Write(platform::ErrorLine(message));
   std::exit(1);
 }
 

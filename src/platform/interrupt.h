@@ -18,13 +18,11 @@ namespace platform {
 // came, raises the first one again with its default action: the process dies
 // of it as it would have without the scope, and the shell sees 128 + N.
 // Declare the scope before the objects it guards, so that they are cleaned up
-// first. One scope at a time.
+// first. One scope at a time; its descriptors keep it from being copied.
 class InterruptScope {
  public:
   InterruptScope();
   ~InterruptScope();
-  InterruptScope(const InterruptScope&) = delete;
-  InterruptScope& operator=(const InterruptScope&) = delete;
 
   // The first signal caught, or 0: work that has not begun should not begin,
   // and work under way should stop and undo itself.

@@ -41,4 +41,14 @@ class FdOutput : public Output {
   std::string name_;
 };
 
+// The line that reports a failure: "Error: " and the message. The front end
+// follows it with usage (or not); the workspace root search writes it alone
+// before it ends the run.
+inline std::string ErrorLine(std::string_view message) {
+  std::string line = "Error: ";
+  line += message;
+  line += '\n';
+  return line;
+}
+
 }  // namespace platform

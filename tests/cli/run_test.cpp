@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/option_values.h"
 #include "support/string_output.h"
 
 namespace {
@@ -223,19 +224,21 @@ TEST(RunTest, CompletionRequestsAnswerWithoutTheHook) {
   }
 }
 
-// A lone option candidate whose line ends in "=" is to be completed further:
-// the shell adds no blank after it. Every answer names its bits on stderr.
-TEST(RunTest, ALoneOptionCandidateEndingInEqualsAsksForNoSpace) {
+// Option candidates tell the shell to offer no file names, a lone one too;
+// every answer names its bits on stderr.
+TEST(RunTest, OptionCandidatesAskForNoFileCompletion) {
   struct Case {
     Args words;
     std::string out, err;
   };
   const Case cases[] = {
-      {{"__complete", "show", "--na"}, "--name\tSet it with --name=\n:2\n",
-       "Completion ended with directive: no-space\n"},
+      {{"__complete", "show", "--na"}, "--name\tSet it with --name=\n:4\n",
+       "Completion ended with directive: no-file-completion\n"},
       {{"__complete", "show", "--n"}, "--name\tSet it with --name=\n--nick\tA nick\n:4\n",
        "Completion ended with directive: no-file-completion\n"},
       {{"__complete", "show", "--ni"}, "--nick\tA nick\n:4\n",
+       "Completion ended with directive: no-file-completion\n"},
+      {{"__complete", "show", "--x"}, ":4\n",
        "Completion ended with directive: no-file-completion\n"},
   };
   for (const Case& c : cases) {
@@ -320,7 +323,8 @@ TEST(RunTest, UnknownCommandSuggestsCloseOrPrefixNamesInAttachmentOrder) {
 }
 
 // The tree keeps nothing of a run: one tree runs any sequence of command
-// lines exactly as fresh trees run each of them.
+// lines exactly as fresh trees run each of them, once its options' variables
+// are back at their defaults, where a new process has them.
 TEST(RunTest, OneTreeRunsEveryCommandLineAsAFreshTreeDoes) {
   const Args lines[] = {
       {"fetch", "-fd7", "--session=abc", "x"}, {"fetch"}, {"--session", "s", "show"}, {"show"},
@@ -342,6 +346,7 @@ TEST(RunTest, OneTreeRunsEveryCommandLineAsAFreshTreeDoes) {
   for (int pass = 0; pass < 2; ++pass) {
     for (size_t i = 0; i < std::size(lines); ++i) {
       shared.log.clear();
+      testsupport::ResetOptionValues(shared.root);
       const Tree::Outcome got = shared.Run(lines[i]);
       const std::string line = testing::PrintToString(lines[i]);
       EXPECT_EQ(got.status, fresh[i].outcome.status) << line;

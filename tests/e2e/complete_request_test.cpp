@@ -74,6 +74,9 @@ TEST(CompleteRequestTest, AnswersWithCandidatesAndTheDirective) {
       // The completion family's arguments are never file names, words already typed or not.
       {{"completion", "x", ""}, ":4\n", "no-file-completion"},
       {{"completion", "zsh", "x", ""}, ":4\n", "no-file-completion"},
+      // An option's value may be anything, a file name too, even there.
+      {{"completion", "bash", "--session", ""}, ":0\n", "default"},
+      {{"completion", "--session="}, ":0\n", "default"},
       {{"help", ""}, kRootCandidates + ":4\n", "no-file-completion"},
       {{"help", "c"}, "completion\tGenerate the autocompletion script for the specified shell\n:4\n",
        "no-file-completion"},

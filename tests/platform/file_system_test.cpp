@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +50,32 @@ platform::Status Replace(const std::string& path, std::string_view data) {
   const platform::InterruptScope interrupt;
   return platform::ReplaceFile(path, data, 0644, interrupt);
 }
+
+// Ends the test process with a failure when the scope lasts longer than its
+// bound: for a test whose fault would block a call for ever, so that the fault
+// fails in seconds rather than at ctest's timeout.
+class Bound {
+ public:
+  explicit Bound(unsigned seconds) {
+    struct sigaction sa{};
+    sa.sa_handler = [](int) {
+      static constexpr char kText[] = "FAIL the test's bound ran out: a call blocked\n";
+      (void)!write(STDERR_FILENO, kText, sizeof kText - 1);
+      _exit(1);
+    };
+    sigaction(SIGALRM, &sa, &saved_);
+    alarm(seconds);
+  }
+  ~Bound() {
+    alarm(0);
+    sigaction(SIGALRM, &saved_, nullptr);
+  }
+  Bound(const Bound&) = delete;
+  Bound& operator=(const Bound&) = delete;
+
+ private:
+  struct sigaction saved_{};
+};
 
 void OpenToAll(const std::string& dir) { ASSERT_EQ(chmod(dir.c_str(), 0777), 0); }
 
@@ -246,6 +273,8 @@ TEST(ReadRegularFileTest, PassesOverWhatIsNotARegularFileAtOnce) {
       {tmp / "file/x", "open " + (tmp / "file/x") + ": not a directory"},
       {"", "open: no such file or directory"},
   };
+  // Each read returns at once; one that waits on the FIFO or /dev/zero waits for ever.
+  const Bound bound(10);
   for (const Case& c : cases) {
     std::string content;
     EXPECT_EQ(StatusText(platform::ReadRegularFile(c.path, &content)), c.want);

@@ -265,52 +265,34 @@ yulegrab getinput --year=2020.txt |" "$(typed bash "" $'yulegrab getinput --ye\t
 # screens SETUP WORD...: prints, for each WORD typed after `yulegrab getinput --year `, the
 # text drawn after the keys (escape sequences and carriage returns removed) and the line.
 screens() {
-    python3 - "$work" "$@" <<'PYTHON'
-import fcntl, os, pty, re, select, struct, sys, termios, time
+    python3 - "$work" "$YULEGRAB_SOURCE_DIR/tests/support" "$@" <<'PYTHON'
+import os, sys
 
-work, setup, words = sys.argv[1], sys.argv[2], sys.argv[3:]
+work, support, setup, words = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+sys.path.insert(0, support)
+from pty_driver import Terminal
+
 dump = os.path.join(work, "line")
-escapes = re.compile(r"\x1b\[[0-9;?]*[ -/]*[@-~]|\x1b[()][0-9A-Za-z]|\x1b[=>78]|\r|\x07")
-pid, fd = pty.fork()
-if pid == 0:
-    os.chdir(os.path.join(work, "screen"))
-    os.environ.update(TERM="xterm", HOME=os.path.join(work, "screen-home"))
-    os.execvp("bash", ["bash", "--norc", "--noprofile", "-i"])
-fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
-seen = b""
+term = Terminal(["bash", "--norc", "--noprofile", "-i"], cwd=os.path.join(work, "screen"),
+                env={"TERM": "xterm", "HOME": os.path.join(work, "screen-home")}, rows=24, cols=80)
 
+# ^X^B writes the line to the dump file once every key before it is handled.
 def keys(text):
-    """Types text, then ^X^B, which writes the line to the dump file once every key before
-    it is handled; returns what the shell drew meanwhile."""
-    global seen
-    seen = b""
-    if os.path.exists(dump):
-        os.remove(dump)
-    os.write(fd, text.encode() + b"\x18\x02")
-    end = time.time() + 30
-    while not os.path.exists(dump) or select.select([fd], [], [], 0.2)[0]:
-        if time.time() > end:
-            sys.exit("bash did not answer after %r: %r" % (text, seen))
-        if select.select([fd], [], [], 0.05)[0]:
-            seen += os.read(fd, 65536)
-    with open(dump) as f:
-        return f.read().rstrip("\n")
+    return term.keys(text, dump, settle=0.2)
 
-os.write(fd, (setup + "; PS1='P> '; bind -x '\"\\C-x\\C-b\": printf \"%%s\\n\" \"$READLINE_LINE\" >%s.tmp && mv %s.tmp %s'\n"
-              % (dump, dump, dump)).encode())
+term.send(setup + "; PS1='P> '; bind -x '\"\\C-x\\C-b\": printf \"%%s\\n\" \"$READLINE_LINE\" >%s.tmp && mv %s.tmp %s'\n"
+          % (dump, dump, dump))
 keys("")
 for word in words:
     line = "yulegrab getinput --year " + word
     keys(line)
-    after = keys("\t\t")
-    drawn = escapes.sub("", seen.decode("utf-8", "replace"))
+    after, drawn = keys("\t\t")
     # ^X^B redraws the prompt and the line: not part of what Tab drew.
     if drawn.endswith("P> " + after):
         drawn = drawn[: -len("P> " + after)]
     print("[%s] drew %r, line %r" % (word, drawn, after))
     keys("\x15")
-os.kill(pid, 9)
-os.waitpid(pid, 0)
+term.close()
 PYTHON
 }
 

@@ -206,44 +206,32 @@ check "nothing on stderr" "" "$(offers "source $work/fake.fish" "fakeprog " 2>&1
 # "Unknown command" under the prompt. Prints the line after Tab and, on a second line,
 # the words drawn that the user did not type, with the program there and then gone.
 gone() {
-    python3 - "$work" "$YULEGRAB" <<'PYTHON'
-import os, pty, re, select, shutil, sys, time
+    python3 - "$work" "$YULEGRAB" "$YULEGRAB_SOURCE_DIR/tests/support" <<'PYTHON'
+import os, re, shutil, sys
 
-work, binary = sys.argv[1], sys.argv[2]
+work, binary, support = sys.argv[1], sys.argv[2], sys.argv[3]
+sys.path.insert(0, support)
+from pty_driver import Terminal
+
 bindir = os.path.join(work, "gone")
 os.makedirs(bindir)
 program = os.path.join(bindir, "yulegrab")
 shutil.copy(binary, program)
 dump = os.path.join(work, "line")
-escapes = re.compile(r"\x1b\][^\x07]*\x07|\x1b\[[0-9;?]*[ -/]*[@-~]|\x1b[()][0-9A-Za-z]|\x1b[=>78]|\r|\x07")
 # The program's directory alone on PATH: another yulegrab installed on the
 # machine would answer in its place. Fish and mv are named by their paths.
 fish, mv = shutil.which("fish"), shutil.which("mv")
-pid, fd = pty.fork()
-if pid == 0:
-    os.environ.update(TERM="xterm", PATH=bindir,
-                      XDG_DATA_HOME=os.path.join(work, "gone-data"),
-                      XDG_CONFIG_HOME=os.path.join(work, "gone-config"))
-    os.execv(fish, ["fish", "--no-config", "-i", "-C",
-        "yulegrab completion fish | source; set -g fish_autosuggestion_enabled 0; "
-        "function fish_prompt; echo -n 'P> '; end; function fish_title; end; "
-        "bind \\cx\\cb 'commandline >%s.tmp; %s %s.tmp %s'" % (dump, mv, dump, dump)])
+term = Terminal([fish, "--no-config", "-i", "-C",
+                 "yulegrab completion fish | source; set -g fish_autosuggestion_enabled 0; "
+                 "function fish_prompt; echo -n 'P> '; end; function fish_title; end; "
+                 "bind \\cx\\cb 'commandline >%s.tmp; %s %s.tmp %s'" % (dump, mv, dump, dump)],
+                env={"TERM": "xterm", "PATH": bindir,
+                     "XDG_DATA_HOME": os.path.join(work, "gone-data"),
+                     "XDG_CONFIG_HOME": os.path.join(work, "gone-config")})
 
+# ^X^B writes the line once fish has handled every key.
 def keys(text):
-    """Types text and ^X^B, which writes the line once fish has handled every key;
-    returns the line and what fish drew meanwhile, escape sequences removed."""
-    seen = b""
-    if os.path.exists(dump):
-        os.remove(dump)
-    os.write(fd, text.encode() + b"\x18\x02")
-    end = time.time() + 30
-    while not os.path.exists(dump) or select.select([fd], [], [], 0.2)[0]:
-        if time.time() > end:
-            sys.exit("fish did not answer after %r: %r" % (text, seen))
-        if select.select([fd], [], [], 0.05)[0]:
-            seen += os.read(fd, 65536)
-    with open(dump) as f:
-        return f.read().rstrip("\n"), escapes.sub("", seen.decode("utf-8", "replace"))
+    return term.keys(text, dump, settle=0.2)
 
 keys("")
 for step in ("there", "gone"):
@@ -253,8 +241,7 @@ for step in ("there", "gone"):
     print(line + "|")
     print(" ".join(re.sub(r"yulegrab|getinput|--year|--ye", " ", drawn).split()) + "|")
     keys("\x15")
-os.kill(pid, 9)
-os.waitpid(pid, 0)
+term.close()
 PYTHON
 }
 check "Tab after the program was removed draws nothing" "yulegrab getinput --year |

@@ -92,10 +92,13 @@ finish() {
 # ("" keeps it, "|" for the tab) and the keys typed, Tab included; prints each
 # resulting line followed by "|".
 typed() {
-    python3 - "$work" "$@" <<'PYTHON'
-import os, pty, select, sys, time
+    python3 - "$work" "$YULEGRAB_SOURCE_DIR/tests/support" "$@" <<'PYTHON'
+import os, sys
 
-work, shell, pairs = sys.argv[1], sys.argv[2], sys.argv[3:]
+work, support, shell, pairs = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+sys.path.insert(0, support)
+from pty_driver import Terminal
+
 dump = os.path.join(work, "line")
 # ^X^B makes the shell write its line to the dump file, which also says that it has
 # handled every key before.
@@ -111,41 +114,15 @@ else:
             "bind \\cx\\cb 'commandline >%s'" % (work, save)]
     setup = ""
 
-pid, fd = pty.fork()
-if pid == 0:
-    os.environ["TERM"] = "xterm"
-    os.execvp(argv[0], argv)
-
-def drain(seconds):
-    end = time.time() + seconds
-    while time.time() < end:
-        if select.select([fd], [], [], 0.05)[0]:
-            try:
-                os.read(fd, 65536)
-            except OSError:
-                return
-
-def keys(text):
-    if os.path.exists(dump):
-        os.remove(dump)
-    os.write(fd, text.encode() + b"\x18\x02")
-    end = time.time() + 30
-    while not os.path.exists(dump):
-        if time.time() > end:
-            sys.exit("%s did not answer after %r" % (shell, text))
-        drain(0.05)
-    with open(dump) as f:
-        return f.read().rstrip("\n")
-
-os.write(fd, setup.encode())
-keys("")
-for answer, typed in zip(pairs[0::2], pairs[1::2]):
+term = Terminal(argv, env={"TERM": "xterm"})
+term.send(setup)
+term.keys("", dump)
+for answer, keys in zip(pairs[0::2], pairs[1::2]):
     if answer:
         with open(os.path.join(work, "fake", "answer"), "w") as f:
             f.write(answer.replace("|", "\t"))
-    print(keys(typed) + "|")
-    keys("\x15")  # ^U empties the line for the next one
-os.kill(pid, 9)
-os.waitpid(pid, 0)
+    print(term.keys(keys, dump)[0] + "|")
+    term.keys("\x15", dump)  # ^U empties the line for the next one
+term.close()
 PYTHON
 }

@@ -4,9 +4,10 @@
 # every line of its "Flags:" appear in the command's subsection of the rendered
 # page, and every "Global Flags:" line under OPTIONS; the clock's defaults read
 # as words. Every message that the program can be made to print with a fake
-# ELinks is in DIAGNOSTICS as printed, every message the source makes is there,
-# and every message there is one the source makes. The page is also lint-clean for groff,
-# man and (when installed) mandoc.
+# ELinks is in DIAGNOSTICS as printed, every message the source makes is there
+# (every string literal of src/ with words in it, however a message is put
+# together from them), and every message there is one the source makes. The
+# page is also lint-clean for groff, man and (when installed) mandoc.
 set -uo pipefail
 
 if [[ ! -x ${YULEGRAB-} || ! -f ${YULEGRAB_CLOCK_SHIM-} ]]; then
@@ -114,6 +115,7 @@ options_checked=0
 walk() {
     local help name heading text
     help=$("$YULEGRAB" "$@" --help)
+    printf '%s\n' "$help" >>"$work/help.txt"
     heading=$(printf '%s ' yulegrab "$@")
     heading=${heading% }
     if (($# == 0)); then
@@ -301,7 +303,7 @@ while IFS= read -r line; do
             texts+=("${line#text }") ;;
     esac
 done <<<"$made"
-check "the code's messages were found" yes "$(((${#texts[@]} > 10 && ${#ops[@]} > 10)) && echo yes)"
+check "the code's messages were found" yes "$( ((${#texts[@]} > 10 && ${#ops[@]} > 10)) && echo yes)"
 for text in "${texts[@]}"; do
     contains "DIAGNOSTICS shows the code's message that begins '$text'" "$diagnostics" "$(squeeze <<<"$text")"
 done
@@ -311,6 +313,89 @@ for op in "${ops[@]}"; do
         failures=$((failures + 1))
     fi
 done
+# However a message is built, its words stand in string literals of src/: a
+# message written whole, its parts joined around values, a template's text
+# between its placeholders. Every literal with words in it (two lower-case
+# words in a row) is a text the program shows: it is in DIAGNOSTICS, or it is
+# help that --help shows (or the page's NAME line), or it is named below with
+# the reason why it is neither. So a new message, however it is put
+# together, fails here until DIAGNOSTICS has it.
+# Texts of the site and of ELinks that the program looks for and prints, if
+# at all, only quoted as they came:
+matched=(
+    "Puzzle inputs differ by user. Please log in to get your puzzle input."
+    "Please don't repeatedly request this endpoint before it unlocks!"
+    "ELinks: Local file access is not allowed in anonymous mode"
+    "no healthy upstream"
+    "upstream request timeout"
+    "<!doctype html"
+)
+# Texts never shown as they stand:
+unshown=(
+    "this command"                          # help's option text for a command without a name
+    "a bit of kDirectiveBits"               # a static_assert's, for the compiler
+    "ranges must be sorted"                 # a static_assert's, for the compiler
+    "Completion ended with directive:"      # the request's report to the shell, not the user
+    "' does not support flag '"             # completion's debug log
+    "Request shell completion choices"      # the hidden request command's help
+    "__complete is a special command"       # the hidden request command's help
+    "set connection.ssl.cert_verify = 1"    # an argument of ELinks
+    "wait status"                           # the child is waited for only to exit or die
+    # Under the input's entry, which names the problem file too.
+    "cowardly refusing to overwrite existing problem (use -f to force)"
+)
+# Help, an unknown command's report with its suggestions, and the page's name line.
+shown=$( { cat "$work/help.txt"; "$YULEGRAB" help bogus 2>&1; "$YULEGRAB" getinpt 2>&1
+    section NAME; } | squeeze)
+literals=$(python3 - "$YULEGRAB_SOURCE_DIR/src" <<'PYTHON'
+import codecs, pathlib, re, sys
+# Comments, raw strings and character literals are passed over; adjacent
+# string literals are one text.
+token = re.compile(r'//[^\n]*|/\*.*?\*/|R"([^(]*)\(.*?\)\1"|"((?:[^"\\\n]|\\.)*)"'
+                   r"|'(?:[^'\\\n]|\\.)*'", re.S)
+words = re.compile(r"[a-z]+ [a-z]+")
+for path in sorted(pathlib.Path(sys.argv[1]).rglob("*")):
+    if path.suffix not in (".h", ".cpp"):
+        continue
+    text = path.read_text()
+    literals, end = [], None
+    for m in token.finditer(text):
+        if m.group(2) is None:
+            end = None
+            continue
+        if end is not None and not text[end:m.start()].strip():
+            literals[-1][1] += m.group(2)
+        else:
+            literals.append([text.count("\n", 0, m.start()) + 1, m.group(2)])
+        end = m.end()
+    for line, body in literals:
+        value = codecs.decode(body.encode("latin-1"), "unicode_escape")
+        # "@PROGRAM@" and the like: a template's placeholders.
+        for piece in re.split(r"@[A-Z]+@", value):
+            piece = " ".join(piece.split())
+            if words.search(piece):
+                print(f"src/{path.relative_to(sys.argv[1])}:{line}\t{piece}")
+PYTHON
+)
+check "the literals with words were read" yes "$( (($(wc -l <<<"$literals") > 50)) && echo yes)"
+for text in "${matched[@]}" "${unshown[@]}"; do
+    if ! grep -qF -- "$text" <<<"$(cut -f2 <<<"$literals")"; then
+        echo "FAIL no literal of src/ holds '$text' any longer, which this test names"
+        failures=$((failures + 1))
+    fi
+done
+literals_checked=0
+while IFS=$'\t' read -r where text; do
+    literals_checked=$((literals_checked + 1))
+    [[ $diagnostics == *"$text"* || $shown == *"$text"* ]] && continue
+    for known in "${matched[@]}" "${unshown[@]}" "${not_shown[@]}"; do
+        [[ $text == "$(squeeze <<<"$known")"* ]] && continue 2
+    done
+    echo "FAIL $where: the page's DIAGNOSTICS lacks the text '$text'"
+    failures=$((failures + 1))
+done <<<"$literals"
+echo "     ($literals_checked literals of src/ found in DIAGNOSTICS, in help or named here)"
+
 listed=0
 while IFS= read -r message; do
     listed=$((listed + 1))
