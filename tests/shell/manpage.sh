@@ -326,8 +326,6 @@ matched=(
     "Puzzle inputs differ by user. Please log in to get your puzzle input."
     "Please don't repeatedly request this endpoint before it unlocks!"
     "ELinks: Local file access is not allowed in anonymous mode"
-    "no healthy upstream"
-    "upstream request timeout"
     "<!doctype html"
 )
 # Texts never shown as they stand:

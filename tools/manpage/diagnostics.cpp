@@ -195,12 +195,14 @@ std::vector<Group> Groups() {
            {"the site has no puzzle for 2026 day 30: puzzles are days 1 to 12 of December (1 to "
             "25 before 2025); give the day with -d",
             "The day asked for is not one of its year's puzzle days: the site has had 12 days "
-            "a year since 2025, 1 to 12 December, and 25 from 2015 to 2024 (the message says "
-            "puzzles are days 1 to 25 of December (1 to 12 since 2025) for those years). The "
+            "a year since 2025, 1 to 12 December, and 25 from 2015 to 2024. The "
             "day defaults to today's day of the month, so before 1 December, on the first "
             "night too, give the day: yulegrab getinput -d 1 once it unlocks, or -y and -d of "
             "a past puzzle. The site was asked, and said it has no such puzzle or that it is "
             "not unlocked; the message is the same for either."},
+           {"the site has no puzzle for 2024 day 30: puzzles are days 1 to 25 of December (1 to "
+            "12 since 2025); give the day with -d",
+            "The same, for a year from 2015 to 2024, which had 25 days."},
            {"the site has no puzzle for 24 day 5: its puzzles began in 2015; give the year in "
             "full with -y",
             "The year is before the first puzzles. Years have four digits: -y 2024."},
