@@ -21,12 +21,14 @@ set(yulegrab_label_rules
   root "^WorkspaceTest[.]UnsearchableDirectoryCountsAsFound$"
   root "^WorkspaceTest[.]ParentThatCannotBeEnteredStopsWithTheChdirMessage$"
   pwsh "^shell[.]completion_powershell$"
+  pwsh "^shell[.]readme_powershell$"
   slow "^InterruptTest[.]"
   slow "^RealElinksTest[.]"
   slow "^TerminalTest[.]"
   slow "^CaptureOutputTest[.]AChildStillRunningAtTheLimitIsStoppedAndReaped$"
   slow "^shell[.]completion_bash$"
   slow "^shell[.]completion_powershell$"
+  slow "^shell[.]readme_powershell$"
   slow "^shell[.]status_nodiscard$"
   slow "^shell[.]buildflags$")
 
