@@ -172,6 +172,13 @@ prints.
 Puzzles unlock at midnight US Eastern time;
 .B TZ=America/New_York
 makes the defaults follow the site's day.
+Before 1 December the default day is still the date's own day, such as 30
+on 30 November, which has no puzzle: puzzles are days 1 to 12 of December
+since 2025, and were days 1 to 25 from 2015 to 2024.
+Give the year and day with
+.B \-\-year
+and
+.BR \-\-day .
 .TP
 .B YULEGRAB_COMPLETION_DESCRIPTIONS
 A false value (0, f, F, false, False, FALSE) turns off the descriptions
