@@ -29,6 +29,13 @@ using testsupport::WriteFile;
 // Every run of ELinks turns certificate checks on, before its option.
 constexpr char kEval[] = "-eval";
 constexpr char kVerify[] = "set connection.ssl.cert_verify = 1";
+constexpr char kEnglish[] = "set ui.language = \"English\"";
+
+// ELinks' whole argument vector: its fixed options, then the download's own.
+std::vector<std::string> ElinksArgv(const std::string& option, const std::string& address) {
+  return {"elinks", "-anonymous", "1", kEval, kVerify, kEval, kEnglish, "-dump-charset", "UTF-8",
+          option, address};
+}
 
 // Every byte value, so that nothing is added, dropped or translated.
 std::string AllBytes() {
@@ -112,19 +119,19 @@ TEST_F(FetchTest, StoresWhatElinksPrintsForEachKindAndDay) {
   // Each day's material holds every byte value.
   const Case cases[] = {
       {{"getinput", "-y", "2024", "-d", "5"},
-       {"elinks", "-anonymous", "1", kEval, kVerify, "-source", "https://adventofcode.com/2024/day/5/input"},
+       ElinksArgv("-source", "https://adventofcode.com/2024/day/5/input"),
        "2024/day05/input"},
       {{"getproblem", "--year", "2024", "--day", "5"},
-       {"elinks", "-anonymous", "1", kEval, kVerify, "-dump", "https://adventofcode.com/2024/day/5"},
+       ElinksArgv("-dump", "https://adventofcode.com/2024/day/5"),
        "2024/day05/problem"},
       {{"getinput", "-y", "2024", "-d", "0"},
-       {"elinks", "-anonymous", "1", kEval, kVerify, "-source", "https://adventofcode.com/2024/day/0/input"},
+       ElinksArgv("-source", "https://adventofcode.com/2024/day/0/input"),
        "2024/day00/input"},
       {{"getproblem", "-y", "2024", "-d", "-5"},
-       {"elinks", "-anonymous", "1", kEval, kVerify, "-dump", "https://adventofcode.com/2024/day/-5"},
+       ElinksArgv("-dump", "https://adventofcode.com/2024/day/-5"),
        "2024/day-5/problem"},
       {{"getinput", "-y", "1", "-d", "123", "extra", "words"},
-       {"elinks", "-anonymous", "1", kEval, kVerify, "-source", "https://adventofcode.com/1/day/123/input"},
+       ElinksArgv("-source", "https://adventofcode.com/1/day/123/input"),
        "1/day123/input"},
   };
   for (const Case& c : cases) {
