@@ -25,6 +25,7 @@ set(yulegrab_label_rules
   slow "^RealElinksTest[.]"
   slow "^TerminalTest[.]"
   slow "^CaptureOutputTest[.]AChildStillRunningAtTheLimitIsStoppedAndReaped$"
+  slow "^CaptureOutputTest[.]TimeSpentStoppedDoesNotCount$"
   slow "^shell[.]completion_bash$"
   slow "^shell[.]completion_powershell$"
   slow "^shell[.]status_nodiscard$"
