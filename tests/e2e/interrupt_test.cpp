@@ -294,6 +294,7 @@ TEST_F(InterruptTest, StubbornElinksIsKilledAfterAGracePeriod) {
     RecordProperty("round" + std::to_string(round) + "_ms", std::to_string(took.count()));
     ExpectNothingLeft("unused");
     EXPECT_EQ(ReadFile(input_), kOld);
+    if (HasFailure()) break;
   }
 }
 

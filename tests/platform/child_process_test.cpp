@@ -379,11 +379,11 @@ TEST(CaptureOutputTest, AChildThatEndsWithinTheLimitIsNotCut) {
 }
 
 TEST(CaptureOutputTest, AChildThatHasExitedEndsTheRunWhateverHoldsItsOutput) {
-  // What the child leaves behind keeps its output streams open; the run ends
-  // with the child all the same, with what it wrote and its status. Without
-  // that, each case would run into the limit.
+  // What the child leaves behind keeps its output streams open, and writes to
+  // them later; the run ends with the child all the same, with what the child
+  // wrote and its status.
   const platform::RunLimits limit{std::chrono::milliseconds(3000), "timed out"};
-  const std::string leave = "(trap '' TERM INT HUP; exec sleep 30) & echo out; ";
+  const std::string leave = "(trap '' TERM INT HUP; sleep 2; echo late) & echo out; ";
   const struct {
     std::string end;
     std::string want;
