@@ -730,6 +730,49 @@ TEST_F(RealElinksTest, TheLocalFileRefusalIsReadInEveryLanguage) {
   unlink(site_->FrontEnd().c_str());
 }
 
+// Runs yulegrab as Yulegrab does, under an address-space limit of
+// limit_kib (as ulimit -v sets it; 0: none): its result and the most memory
+// it held (KiB), itself alone, not ELinks. A run still going after
+// kRunBound, far beyond any here, is killed (SIGALRM), so that a fault
+// fails the test in seconds rather than at the two minutes' limit.
+constexpr unsigned kRunBound = 20;
+RunResult YulegrabBounded(const std::vector<std::string>& args, const std::string& cwd,
+                          const std::vector<std::string>& extra_env, rlim_t limit_kib = 0,
+                          long* peak_kib = nullptr) {
+  RunOptions o;
+  o.args = args;
+  o.cwd = cwd;
+  for (const auto& e : extra_env) testsupport::SetEnv(o.env, e);
+  TempDir logs;
+  const std::string out = logs / "out", err = logs / "err";
+  testsupport::ExecLine line(o);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in_fd = open("/dev/null", O_RDONLY);
+    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (limit_kib > 0) {
+      const rlimit limit{limit_kib * 1024, limit_kib * 1024};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    alarm(kRunBound);
+    testsupport::ExecLine::SetStreams(in_fd, out_fd, err_fd);
+    line.Exec();
+  }
+  RunResult r;
+  int status = 0;
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  if (peak_kib != nullptr) *peak_kib = usage.ru_maxrss;
+  r.out = ReadFile(out);
+  r.err = ReadFile(err);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  return r;
+}
+
 TEST_F(RealElinksTest, ARedirectToAnAddressElinksCannotFetchEndsAtOnce) {
   // ELinks 0.13 reports an internal error for each of these and hangs; the
   // run ends at once with a message of its own instead of the time limit's.
@@ -751,7 +794,8 @@ TEST_F(RealElinksTest, ARedirectToAnAddressElinksCannotFetchEndsAtOnce) {
       WriteFile(site_->FrontEnd(), "redirect " + c.address);
       Workspace w;
       const auto begin = std::chrono::steady_clock::now();
-      const RunResult r = Yulegrab(w, {command, "-y", "2024", "-d", "5"});
+      const RunResult r = YulegrabBounded({command, "-y", "2024", "-d", "5"}, w.dir.path(),
+                                          site_->Env("home"));
       const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
           std::chrono::steady_clock::now() - begin);
       RecordProperty(c.address.substr(0, c.address.find(':')) + "_" + command + "_ms",
@@ -759,48 +803,10 @@ TEST_F(RealElinksTest, ARedirectToAnAddressElinksCannotFetchEndsAtOnce) {
       EXPECT_EQ(r.exit_code, 1);
       EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "Error: " + c.message);
       EXPECT_EQ(DirectoryNames(w.dir.path()), std::set<std::string>{"go.mod"});
+      if (HasFailure()) break;
     }
   }
   unlink(site_->FrontEnd().c_str());
-}
-
-// Runs yulegrab as Yulegrab does, under an address-space limit of
-// limit_kib (as ulimit -v sets it; 0: none): its result and the most memory
-// it held (KiB), itself alone, not ELinks.
-RunResult YulegrabMeasured(const std::vector<std::string>& args, const std::string& cwd,
-                           const std::vector<std::string>& extra_env, rlim_t limit_kib,
-                           long* peak_kib) {
-  RunOptions o;
-  o.args = args;
-  o.cwd = cwd;
-  for (const auto& e : extra_env) testsupport::SetEnv(o.env, e);
-  TempDir logs;
-  const std::string out = logs / "out", err = logs / "err";
-  testsupport::ExecLine line(o);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in_fd = open("/dev/null", O_RDONLY);
-    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (limit_kib > 0) {
-      const rlimit limit{limit_kib * 1024, limit_kib * 1024};
-      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
-    }
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    testsupport::ExecLine::SetStreams(in_fd, out_fd, err_fd);
-    line.Exec();
-  }
-  RunResult r;
-  int status = 0;
-  rusage usage{};
-  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-  }
-  *peak_kib = usage.ru_maxrss;
-  r.out = ReadFile(out);
-  r.err = ReadFile(err);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  return r;
 }
 
 TEST_F(RealElinksTest, AnEndlessAnswerIsRefusedAtTheBound) {
@@ -812,7 +818,7 @@ TEST_F(RealElinksTest, AnEndlessAnswerIsRefusedAtTheBound) {
       "stored)";
   const bool plain_memory = std::getenv("YULEGRAB_TEST_WRAPPER") == nullptr;
   WriteFile(site_->FrontEnd(), "endless");
-  for (const rlim_t limit : {rlim_t{0}, rlim_t{1000000}}) {
+  for (const rlim_t limit : {rlim_t{1000000}, rlim_t{0}}) {
     for (bool existing : {false, true}) {
       SCOPED_TRACE("ulimit -v " + std::to_string(limit) + (existing ? ", -f over a file" : ""));
       Workspace w;
@@ -823,7 +829,7 @@ TEST_F(RealElinksTest, AnEndlessAnswerIsRefusedAtTheBound) {
         args.push_back("-f");
       }
       long peak_kib = 0;
-      const RunResult r = YulegrabMeasured(args, w.dir.path(), site_->Env("home"),
+      const RunResult r = YulegrabBounded(args, w.dir.path(), site_->Env("home"),
                                            plain_memory && kAddressSpaceLimits ? limit : 0, &peak_kib);
       RecordProperty("peak_kib_" + std::to_string(limit), std::to_string(peak_kib));
       EXPECT_EQ(r.exit_code, 1) << r.err;
@@ -838,7 +844,9 @@ TEST_F(RealElinksTest, AnEndlessAnswerIsRefusedAtTheBound) {
       if (existing) {
         EXPECT_EQ(ReadFile(w.dir / "2024/day05/input"), "good bytes\n");
       }
+      if (HasFailure()) break;
     }
+    if (HasFailure()) break;
   }
   unlink(site_->FrontEnd().c_str());
 }
