@@ -733,9 +733,10 @@ TEST_F(RealElinksTest, TheLocalFileRefusalIsReadInEveryLanguage) {
 // Runs yulegrab as Yulegrab does, under an address-space limit of
 // limit_kib (as ulimit -v sets it; 0: none): its result and the most memory
 // it held (KiB), itself alone, not ELinks. A run still going after
-// kRunBound, far beyond any here, is killed (SIGALRM), so that a fault
-// fails the test in seconds rather than at the two minutes' limit.
-constexpr unsigned kRunBound = 20;
+// kRunBound, far beyond any here, is ended (SIGTERM, which ends ELinks too),
+// so that a fault fails the test in seconds rather than at the two minutes'
+// limit.
+constexpr std::chrono::seconds kRunBound{20};
 RunResult YulegrabBounded(const std::vector<std::string>& args, const std::string& cwd,
                           const std::vector<std::string>& extra_env, rlim_t limit_kib = 0,
                           long* peak_kib = nullptr) {
@@ -756,14 +757,22 @@ RunResult YulegrabBounded(const std::vector<std::string>& args, const std::strin
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
     }
     if (chdir(cwd.c_str()) != 0) _exit(126);
-    alarm(kRunBound);
     testsupport::ExecLine::SetStreams(in_fd, out_fd, err_fd);
     line.Exec();
   }
   RunResult r;
   int status = 0;
   rusage usage{};
-  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  const auto give_up = std::chrono::steady_clock::now() + kRunBound;
+  for (bool ended = false;;) {
+    const pid_t got = wait4(pid, &status, WNOHANG, &usage);
+    if (got == pid || (got < 0 && errno != EINTR)) break;
+    if (!ended && std::chrono::steady_clock::now() > give_up) {
+      ADD_FAILURE() << "yulegrab had not ended after " << kRunBound.count() << " s";
+      kill(pid, SIGTERM);
+      ended = true;
+    }
+    usleep(1000);
   }
   if (peak_kib != nullptr) *peak_kib = usage.ru_maxrss;
   r.out = ReadFile(out);
@@ -805,6 +814,7 @@ TEST_F(RealElinksTest, ARedirectToAnAddressElinksCannotFetchEndsAtOnce) {
       EXPECT_EQ(DirectoryNames(w.dir.path()), std::set<std::string>{"go.mod"});
       if (HasFailure()) break;
     }
+    if (HasFailure()) break;
   }
   unlink(site_->FrontEnd().c_str());
 }
