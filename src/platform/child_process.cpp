@@ -102,9 +102,9 @@ class Child {
   // Whether the child has exited (it is left unreaped for End).
   Status Exited(bool* exited) {
     siginfo_t info{};
+    const id_t id = static_cast<id_t>(pid_);
     int rc;
-    while ((rc = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT)) < 0 &&
-           errno == EINTR) {
+    while ((rc = ::waitid(P_PID, id, &info, WEXITED | WNOHANG | WNOWAIT)) < 0 && errno == EINTR) {
     }
     if (rc < 0) return Error(SystemErrorMessage("wait", path_, errno));
     *exited = info.si_pid == pid_;

@@ -406,6 +406,52 @@ TEST_F(FetchTest, ALocalFileThatElinksRefusedIsNamed) {
   }
 }
 
+TEST_F(FetchTest, AnAnswerWithoutEndOrAStuckElinksIsStoppedAtOnce) {
+  // Both would otherwise run into the limit of two minutes, the first one
+  // holding all it was sent. Each is stopped at once, its message names it,
+  // and the old file or no new directory is left; ELinks has been reaped.
+  // What ELinks 0.13 writes, bold on and off around the first two words.
+  const std::string internal =
+      "\x1b[1mINTERNAL ERROR\x1b[0m at connection.c:741: assertion func failed!\n";
+  const struct {
+    const char* name;
+    bool endless;
+    std::string errors;
+    std::string message;
+  } cases[] = {
+      {"endless", true, "",
+       "the site's answer passed 64 MiB, far more than any puzzle input or page (nothing was "
+       "stored)"},
+      {"internal error", false, internal,
+       "the site sent ELinks to an address it cannot fetch, such as mailto: (ELinks stopped with "
+       "an internal error: nothing was stored)"},
+  };
+  for (const auto& c : cases) {
+    for (bool existing : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (existing ? ", -f over a file" : ""));
+      std::filesystem::remove_all(root_ + "/2024");
+      fake_.Reset();
+      fake_.SetOutput("");
+      fake_.SetErrors(c.errors, "");
+      if (c.endless) fake_.SetEndless();
+      fake_.SetHang();
+      std::vector<std::string> args{"getinput", "-y", "2024", "-d", "5"};
+      if (existing) {
+        MakeDirs(Day("2024/day05"));
+        WriteFile(Day("2024/day05/input"), "the real input\n");
+        args.push_back("-f");
+      }
+      ExpectFailure(Run(args), c.message);
+      EXPECT_EQ(testsupport::Exists(root_ + "/2024"), existing);
+      if (existing) {
+        EXPECT_EQ(ReadFile(Day("2024/day05/input")), "the real input\n");
+      }
+      errno = 0;
+      EXPECT_TRUE(fake_.Pid() > 0 && kill(fake_.Pid(), 0) == -1 && errno == ESRCH);
+    }
+  }
+}
+
 TEST_F(FetchTest, AFailedFetchTakesBackOnlyTheDirectoriesItMade) {
   struct Failure {
     const char* name;

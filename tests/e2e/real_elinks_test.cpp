@@ -839,8 +839,9 @@ TEST_F(RealElinksTest, AnEndlessAnswerIsRefusedAtTheBound) {
         args.push_back("-f");
       }
       long peak_kib = 0;
-      const RunResult r = YulegrabBounded(args, w.dir.path(), site_->Env("home"),
-                                           plain_memory && kAddressSpaceLimits ? limit : 0, &peak_kib);
+      const rlim_t applied = plain_memory && kAddressSpaceLimits ? limit : 0;
+      const RunResult r =
+          YulegrabBounded(args, w.dir.path(), site_->Env("home"), applied, &peak_kib);
       RecordProperty("peak_kib_" + std::to_string(limit), std::to_string(peak_kib));
       EXPECT_EQ(r.exit_code, 1) << r.err;
       EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "Error: " + message);

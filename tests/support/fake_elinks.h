@@ -42,6 +42,12 @@ class FakeElinks {
   // Once it has written everything, closes its output and error and goes on
   // running, until a signal ends it (or a minute passes).
   void SetLinger() const;
+  // Writes 128 MiB of data to standard output before the output set, once
+  // it has written the errors set to come before: as good as without end.
+  void SetEndless() const;
+  // Once it has written everything, goes on running with its streams open
+  // until a signal ends it (or ten seconds pass).
+  void SetHang() const;
 
   // Forks, first of all, a process of its own that closes its standard
   // streams, ignores SIGTERM, SIGINT and SIGHUP and waits to be killed (or
