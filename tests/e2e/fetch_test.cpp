@@ -448,6 +448,7 @@ TEST_F(FetchTest, AnAnswerWithoutEndOrAStuckElinksIsStoppedAtOnce) {
       }
       errno = 0;
       EXPECT_TRUE(fake_.Pid() > 0 && kill(fake_.Pid(), 0) == -1 && errno == ESRCH);
+      if (HasFailure()) break;
     }
   }
 }

@@ -120,14 +120,15 @@ std::vector<Group> Groups() {
             "ends ELinks, nothing is written and nothing is left behind."},
            {std::string(helpers::kElinksStuck),
             "The site answered with a redirect to an address that ELinks has no way to fetch "
-            "(mailto:, telnet:, gopher:, irc:, fsp: or javascript:). ELinks 0.13 reports an "
+            "(mailto:, telnet:, gopher:, irc: or javascript:). ELinks 0.13 reports an "
             "internal error on its standard error (INTERNAL ERROR at connection.c) and hangs; "
-            "yulegrab stops it at once, and no program of any other kind is started. The site "
+            "yulegrab stops it at once, and no program of any other kind is started. A "
+            "redirect to fsp: fails in ELinks itself, at once, as exit status 1. The site "
             "does not do this: something between you and it answers in its place. Try again "
             "later, from another network if it persists."},
            {std::string(helpers::kAnswerTooLong),
             "The answer had no end in sight: puzzle inputs are about 30 KB and pages about "
-            "5 KB. yulegrab stopped ELinks as soon as the answer passed the bound, and held no "
+            "5 KB. yulegrab stopped ELinks as soon as the answer passed the bound, and held little "
             "more than that in memory. Something between you and the site sends without end. "
             "Try again later."},
            {"out of memory (nothing was stored)",
