@@ -48,18 +48,18 @@ const std::string kSite = "https://adventofcode.com";
 const std::string kToken = "53616c7465645f5f9e1b7cfd04d1a4";
 const std::string kVerify = "set connection.ssl.cert_verify = 1";
 
-// Whether a run may be given an address-space limit: the address sanitizer
-// reserves far more address space than any such limit allows.
+// Whether a run's memory is its own: the address sanitizer reserves far more
+// address space than any limit allows, and holds far more than the program.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSpaceLimits = false;
+constexpr bool kPlainMemory = false;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool kAddressSpaceLimits = false;
+constexpr bool kPlainMemory = false;
 #else
-constexpr bool kAddressSpaceLimits = true;
+constexpr bool kPlainMemory = true;
 #endif
 #else
-constexpr bool kAddressSpaceLimits = true;
+constexpr bool kPlainMemory = true;
 #endif
 
 // A puzzle input as the site sends it, with the leading, trailing and repeated
@@ -826,7 +826,8 @@ TEST_F(RealElinksTest, AnEndlessAnswerIsRefusedAtTheBound) {
   const std::string message =
       "the site's answer passed 64 MiB, far more than any puzzle input or page (nothing was "
       "stored)";
-  const bool plain_memory = std::getenv("YULEGRAB_TEST_WRAPPER") == nullptr;
+  // Nor under a wrapper such as valgrind.
+  const bool plain_memory = kPlainMemory && std::getenv("YULEGRAB_TEST_WRAPPER") == nullptr;
   WriteFile(site_->FrontEnd(), "endless");
   for (const rlim_t limit : {rlim_t{1000000}, rlim_t{0}}) {
     for (bool existing : {false, true}) {
@@ -839,7 +840,7 @@ TEST_F(RealElinksTest, AnEndlessAnswerIsRefusedAtTheBound) {
         args.push_back("-f");
       }
       long peak_kib = 0;
-      const rlim_t applied = plain_memory && kAddressSpaceLimits ? limit : 0;
+      const rlim_t applied = plain_memory ? limit : 0;
       const RunResult r =
           YulegrabBounded(args, w.dir.path(), site_->Env("home"), applied, &peak_kib);
       RecordProperty("peak_kib_" + std::to_string(limit), std::to_string(peak_kib));

@@ -128,9 +128,9 @@ std::vector<Group> Groups() {
             "later, from another network if it persists."},
            {std::string(helpers::kAnswerTooLong),
             "The answer had no end in sight: puzzle inputs are about 30 KB and pages about "
-            "5 KB. yulegrab stopped ELinks as soon as the answer passed the bound, and held little "
-            "more than that in memory. Something between you and the site sends without end. "
-            "Try again later."},
+            "5 KB. yulegrab stopped ELinks as soon as the answer passed the bound, and held "
+            "little more than that in memory. Something between you and the site sends without "
+            "end. Try again later."},
            {"out of memory (nothing was stored)",
             "The system refused yulegrab memory (an address-space limit such as ulimit -v, or "
             "a machine out of memory). ELinks was stopped and the directories the run made "
