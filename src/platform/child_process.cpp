@@ -324,7 +324,8 @@ Status Drain(UniqueFd& out, UniqueFd& err, Child& child, const std::string& path
       }
     }
     if (exited && !read_any) return EndedBy(Ended::kDone, ended);
-    if (!exited && !read_any && !time_left) return EndedBy(Ended::kTimedOut, ended);
+    // Still running once its time is spent, whatever it writes meanwhile.
+    if (!exited && !time_left) return EndedBy(Ended::kTimedOut, ended);
   }
 }
 

@@ -330,7 +330,9 @@ TEST(CaptureOutputTest, AChildStillRunningAtTheLimitIsStoppedAndReaped) {
   // once the limit has passed, reaped, and its output is not handed over.
   // Without the bound each would run for a minute.
   using std::chrono::milliseconds;
-  const platform::RunLimits limit{milliseconds(300), "the site did not finish answering"};
+  // The bound on output only ends a writer that the time limit fails to.
+  const platform::RunLimits limit{milliseconds(300), "the site did not finish answering",
+                                  size_t{16} << 20, "too much"};
   struct Case {
     const char* name;
     std::string script;
@@ -340,6 +342,7 @@ TEST(CaptureOutputTest, AChildStillRunningAtTheLimitIsStoppedAndReaped) {
       {"output open", "echo part; exec sleep 60", milliseconds(300)},
       {"output closed", "echo part; exec sleep 60 >&- 2>&-", milliseconds(300)},
       {"deaf to SIGTERM", "trap '' TERM; echo part; exec sleep 60", milliseconds(2300)},
+      {"writing without pause", "while :; do echo part; done", milliseconds(300)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
