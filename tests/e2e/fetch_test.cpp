@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -450,6 +452,52 @@ TEST_F(FetchTest, AnAnswerWithoutEndOrAStuckElinksIsStoppedAtOnce) {
       EXPECT_TRUE(fake_.Pid() > 0 && kill(fake_.Pid(), 0) == -1 && errno == ESRCH);
       if (HasFailure()) break;
     }
+  }
+}
+
+TEST_F(FetchTest, RunningOutOfMemoryIsAnErrorWithTheSameCleanUp) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit allows";
+#endif
+#endif
+  if (std::getenv("YULEGRAB_TEST_WRAPPER") != nullptr) {
+    GTEST_SKIP() << "a wrapper such as valgrind needs more address space than the limit allows";
+  }
+  // Under ulimit -v 40000 (40 MB, about twice what yulegrab needs to start),
+  // an answer of 128 MiB cannot be held up to its bound: an error, not an
+  // abort, ELinks ended and reaped, the old file or no new directory left.
+  for (bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "-f over a file" : "a new day");
+    std::filesystem::remove_all(root_ + "/2024");
+    fake_.Reset();
+    fake_.SetOutput("");
+    fake_.SetEndless();
+    fake_.SetHang();
+    RunOptions o;
+    o.program = "/bin/sh";
+    o.argv0 = "sh";
+    o.args = {"-c", "ulimit -v 40000 && exec \"$0\" \"$@\"", YULEGRAB_BINARY, "getinput", "-y",
+              "2024", "-d", "5"};
+    if (existing) {
+      MakeDirs(Day("2024/day05"));
+      WriteFile(Day("2024/day05/input"), "the real input\n");
+      o.args.push_back("-f");
+    }
+    o.cwd = root_ + "/solutions/deep";
+    testsupport::SetEnv(o.env, "PATH=" + fake_.bin() + ":/usr/bin:/bin");
+    testsupport::SetEnv(o.env, fake_.EnvEntry());
+    ExpectFailure(testsupport::Run(o),
+                  "read output of " + fake_.bin() + "/elinks: cannot allocate memory");
+    EXPECT_EQ(testsupport::Exists(root_ + "/2024"), existing);
+    if (existing) {
+      EXPECT_EQ(ReadFile(Day("2024/day05/input")), "the real input\n");
+    }
+    errno = 0;
+    EXPECT_TRUE(fake_.Pid() > 0 && kill(fake_.Pid(), 0) == -1 && errno == ESRCH);
+    if (HasFailure()) break;
   }
 }
 
