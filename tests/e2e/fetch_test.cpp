@@ -455,6 +455,20 @@ TEST_F(FetchTest, AnAnswerWithoutEndOrAStuckElinksIsStoppedAtOnce) {
   }
 }
 
+TEST_F(FetchTest, WhatElinksLeavesHoldingItsOutputDoesNotHoldUpTheRun) {
+  // ELinks has answered and exited; a process of its own still holds its
+  // output, and would add to it later. The answer is ELinks' alone, stored at
+  // once, and that process is gone with the run.
+  fake_.SetOutput(Material("5", "1 2 3"));
+  fake_.SetForkHoldingOutput();
+  const RunResult r = Run({"getinput", "-y", "2024", "-d", "5"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(ReadFile(Day("2024/day05/input")), Material("5", "1 2 3"));
+  const pid_t left = fake_.Grandchild();
+  errno = 0;
+  EXPECT_TRUE(left > 0 && kill(left, 0) == -1 && errno == ESRCH) << left;
+}
+
 TEST_F(FetchTest, RunningOutOfMemoryIsAnErrorWithTheSameCleanUp) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit allows";

@@ -60,12 +60,15 @@ void FakeElinks::SetHang() const { WriteFile(control_ + "/hang", ""); }
 
 void FakeElinks::SetFork() const { WriteFile(control_ + "/fork", ""); }
 
+void FakeElinks::SetForkHoldingOutput() const { WriteFile(control_ + "/fork-holding", ""); }
+
 void FakeElinks::SetUseTerminal() const { WriteFile(control_ + "/use-terminal", ""); }
 
 void FakeElinks::Reset() const {
   for (const char* name : {"out", "err-before", "err-after", "exit", "signal", "pace", "stubborn",
                            "polite", "ended-by", "linger", "argv", "cwd", "stdin", "pid", "fork",
-                           "grandchild", "leader", "use-terminal", "terminal", "endless", "hang"}) {
+                           "grandchild", "leader", "use-terminal", "terminal", "endless", "hang",
+                           "fork-holding"}) {
     unlink((control_ + "/" + name).c_str());
   }
 }

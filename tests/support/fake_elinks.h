@@ -53,6 +53,10 @@ class FakeElinks {
   // streams, ignores SIGTERM, SIGINT and SIGHUP and waits to be killed (or
   // for a minute), as ELinks' resolver would without its parent (Grandchild()).
   void SetFork() const;
+  // Forks, first of all, a process that keeps its output streams open,
+  // ignores the polite signals, and after five seconds writes "late" to
+  // standard output and ends (Grandchild()).
+  void SetForkHoldingOutput() const;
   // Reads its standard input to the end, and the terminal when it has one,
   // before it answers (Terminal()).
   void SetUseTerminal() const;
