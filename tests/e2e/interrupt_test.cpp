@@ -342,6 +342,28 @@ TEST_F(InterruptTest, WhatElinksForkedEndsWithIt) {
   }
 }
 
+TEST_F(InterruptTest, TheWholeGroupOfElinksIsAskedToEnd) {
+  // A process that ELinks forked hears the SIGTERM too, and ELinks waits for
+  // it to end. Were ELinks alone asked, both would wait until the grace
+  // period ended in SIGKILL, and nothing would have heard SIGTERM.
+  for (const int signo : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE("signal " + std::to_string(signo));
+    NewRound("unused");
+    fake_.SetPolite();
+    fake_.SetForkHearingTerm();
+    const pid_t pid = Start();
+    WaitUntilElinksRuns();
+    WaitUntilElinksForked();
+    kill(pid, signo);
+    const int status = Wait(pid);
+    EXPECT_TRUE(DiedOf(status, signo)) << DescribeWaitStatus(status) << "\n" << Log();
+    EXPECT_TRUE(fake_.GrandchildHeardTerm());
+    EXPECT_EQ(fake_.SignalsHeard(), std::vector<int>{SIGTERM});
+    ExpectNothingLeft("unused");
+    if (HasFailure()) break;
+  }
+}
+
 TEST_F(InterruptTest, NothingOfElinksOutlivesAnEarlySignal) {
   // Signals early in a run, in turn: at any moment of its first 60 ms
   // (before ELinks, amid its start, and now and then after the run); within

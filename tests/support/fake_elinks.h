@@ -57,6 +57,10 @@ class FakeElinks {
   // ignores the polite signals, and after five seconds writes "late" to
   // standard output and ends (Grandchild()).
   void SetForkHoldingOutput() const;
+  // Forks, first of all, a process that closes its standard streams and ends
+  // at SIGTERM, recording it (GrandchildHeardTerm()); a polite run waits for
+  // it to end before it ends itself at SIGTERM.
+  void SetForkHearingTerm() const;
   // Reads its standard input to the end, and the terminal when it has one,
   // before it answers (Terminal()).
   void SetUseTerminal() const;
@@ -77,6 +81,8 @@ class FakeElinks {
   std::vector<int> SignalsHeard() const;
   // The process id of the process that the last run forked, or -1.
   int Grandchild() const;
+  // Whether the process forked by SetForkHearingTerm heard SIGTERM.
+  bool GrandchildHeardTerm() const;
   // Whether the last run led a session and process group of its own.
   bool LedItsOwnSession() const;
   // Whether the last run that used the terminal had one: "yes", "none" (no
