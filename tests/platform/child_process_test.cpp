@@ -386,7 +386,7 @@ TEST(CaptureOutputTest, AChildThatHasExitedEndsTheRunWhateverHoldsItsOutput) {
   // them later; the run ends with the child all the same, with what the child
   // wrote and its status.
   const platform::RunLimits limit{std::chrono::milliseconds(3000), "timed out"};
-  const std::string leave = "(trap '' TERM INT HUP; sleep 2; echo late) & echo out; ";
+  const std::string leave = "(trap '' TERM INT HUP; sleep 5; echo late) & echo out; ";
   const struct {
     std::string end;
     std::string want;
@@ -419,8 +419,8 @@ TEST(CaptureOutputTest, TheWaitAfterTheOutputEndsSharesTheLimit) {
 
 TEST(CaptureOutputTest, TimeSpentStoppedDoesNotCount) {
   // The capture runs in a process of its own, stopped (SIGSTOP, as Ctrl-Z
-  // stops a job) once the child has started, for well past its limit of one
-  // second. Meanwhile the child ends, or writes more than a pipe holds and
+  // stops a job) once the child has started, for well past its limit of
+  // three seconds. Meanwhile the child ends, or writes more than a pipe holds and
   // waits for the reader. Resumed, the run is whole: neither is a timeout.
   const struct {
     const char* name;
@@ -435,7 +435,7 @@ TEST(CaptureOutputTest, TimeSpentStoppedDoesNotCount) {
     TempDir tmp;
     const pid_t pid = fork();
     if (pid == 0) {
-      const platform::RunLimits limit{std::chrono::milliseconds(1000), "timed out"};
+      const platform::RunLimits limit{std::chrono::milliseconds(3000), "timed out"};
       std::string out;
       const platform::InterruptScope interrupt;
       const platform::Status s = platform::CaptureOutput(
@@ -448,7 +448,7 @@ TEST(CaptureOutputTest, TimeSpentStoppedDoesNotCount) {
       usleep(1000);
     }
     kill(pid, SIGSTOP);
-    sleep(3);
+    sleep(5);
     kill(pid, SIGCONT);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -460,16 +460,21 @@ TEST(CaptureOutputTest, TheWholeGroupIsAskedToEnd) {
   // A process that the child forked hears SIGTERM too, and the child waits
   // until it has recorded that. Sent to the child alone, the signal would
   // leave both waiting until the grace period ends in SIGKILL, with nothing
-  // recorded.
+  // recorded. The child says it is stuck, and so is stopped, only once both
+  // are ready to hear the signal.
   TempDir tmp;
   const std::string script =
       // The shells' word on a killed sleep would meet a closed pipe.
-      "exec 2>/dev/null; (trap 'echo term >\"$1\"; exit 0' TERM; while :; do sleep 0.05; done) & "
+      "exec 2>/dev/null; (trap 'echo term >\"$1\"; exit 0' TERM; : >\"$1.ready\"; "
+      "while :; do sleep 0.05; done) & "
+      "until [ -e \"$1.ready\" ]; do sleep 0.01; done; "
       "trap 'until [ -s \"$1\" ]; do sleep 0.01; done; exit 0' TERM; "
-      "while :; do sleep 0.05; done";
-  const platform::RunLimits limit{std::chrono::milliseconds(300), "timed out"};
+      "echo STUCK >&3; while :; do sleep 0.05; done";
+  const platform::RunLimits limit{std::chrono::minutes(1), "timed out", SIZE_MAX, "",
+                                  "STUCK", "stuck"};
   std::string out;
-  EXPECT_EQ(StatusText(Sh(script, &out, {tmp / "heard"}, limit)), "timed out");
+  // Its standard error, kept as 3, is where the sign goes.
+  EXPECT_EQ(StatusText(Sh("exec 3>&2; " + script, &out, {tmp / "heard"}, limit)), "stuck");
   EXPECT_EQ(testsupport::Exists(tmp / "heard") ? testsupport::ReadFile(tmp / "heard") : "nothing",
             "term\n");
   ExpectNoChildren();
