@@ -27,6 +27,7 @@ set(yulegrab_label_rules
   slow "^RealElinksTest[.]"
   slow "^TerminalTest[.]"
   slow "^CaptureOutputTest[.]AChildStillRunningAtTheLimitIsStoppedAndReaped$"
+  slow "^CaptureOutputTest[.]TimeSpentStoppedDoesNotCount$"
   slow "^shell[.]completion_bash$"
   slow "^shell[.]completion_powershell$"
   slow "^shell[.]readme_powershell$"

@@ -1,11 +1,12 @@
 #include "cmd/fetch.h"
 
+#include <new>
 #include <string>
 
 #include "cmd/root.h"
+#include "helpers/elinks.h"
 #include "helpers/helpers.h"
 #include "helpers/site.h"
-#include "platform/child_process.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
@@ -15,7 +16,9 @@ namespace cmd {
 constexpr mode_t kDirectoryMode = 0750;
 constexpr mode_t kFileMode = 0644;
 
-platform::Status FetchDay(const FetchKind& kind, const FetchOptions& options) {
+namespace {
+
+platform::Status Fetch(const FetchKind& kind, const FetchOptions& options) {
   // The day directory ends in "/", so the file's path holds two slashes.
   const std::string dir = helpers::GetDayDirectory(options.year, options.day);
   const std::string file = dir + "/" + std::string(kind.file_format_name);
@@ -38,17 +41,10 @@ platform::Status FetchDay(const FetchKind& kind, const FetchOptions& options) {
 
   const std::string address =
       helpers::GetDayUrl(options.year, options.day) + std::string(kind.address_suffix);
-  std::string page, errors;
-  // ELinks ships with certificate checks off; without them the session cookie
-  // goes to whoever answers for the host. Anonymous mode refuses local files,
-  // which a redirect would otherwise have it print as the material (its
-  // cookie file among them). The user's stored settings stay.
-  if (platform::Status s = platform::RunCaptured(
-          "elinks", {"-anonymous", "1", "-eval", "set connection.ssl.cert_verify = 1",
-                     std::string(kind.elinks_option), address},
-          {helpers::kSiteTimeLimit, helpers::kSiteTimedOut}, interrupt, &page, &errors);
+  std::string page;
+  if (platform::Status s = helpers::RunElinks(kind.download, address, interrupt, &page);
       s.failed()) {
-    return helpers::ElinksFailure(kind.download, errors, std::move(s));
+    return s;
   }
   // A refusal or an error page stored as the material would also block the retry.
   if (platform::Status s = helpers::CheckSiteAnswer(kind.download, page, options.year,
@@ -59,6 +55,19 @@ platform::Status FetchDay(const FetchKind& kind, const FetchOptions& options) {
   platform::Status stored = platform::ReplaceFile(file, page, kFileMode, interrupt);
   if (stored.ok()) made.Keep();
   return stored;
+}
+
+}  // namespace
+
+platform::Status FetchDay(const FetchKind& kind, const FetchOptions& options) {
+  // An allocation that fails anywhere in the fetch unwinds through it: ELinks'
+  // group is ended, the new directories go and the file is left as it was,
+  // as for any other failure, by the time it is caught here.
+  try {
+    return Fetch(kind, options);
+  } catch (const std::bad_alloc&) {
+    return platform::Error("out of memory (nothing was stored)");
+  }
 }
 
 cli::Command FetchCommand(const FetchKind& kind, const FetchOptions& options) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <new>
 #include <optional>
 
 #include "cli/complete_request.h"
@@ -73,7 +74,17 @@ void Execute(int argc, char** argv) {
   platform::FdOutput out(STDOUT_FILENO, "/dev/stdout");
   platform::FdOutput err(STDERR_FILENO, "/dev/stderr");
   cli::Io io{out, err};
-  if (cli::Run(rootCmd, words, io) != 0) std::exit(1);
+  int status = 1;
+  try {
+    status = cli::Run(rootCmd, words, io);
+  } catch (const std::bad_alloc&) {
+    // What the run had begun is undone as it unwound (a fetch reports its own
+    // failure); the report itself allocates nothing.
+    constexpr char kReport[] = "Error: out of memory\n";
+    if (::write(STDERR_FILENO, kReport, sizeof kReport - 1) < 0) {
+    }
+  }
+  if (status != 0) std::exit(1);
 }
 
 }  // namespace cmd

@@ -786,21 +786,6 @@ constexpr SiteCheck kSiteChecks[] = {
 
 }  // namespace
 
-platform::Status ElinksFailure(Download download, std::string_view errors,
-                               platform::Status failure) {
-  for (std::string_view rest = errors; !rest.empty();) {
-    const size_t end = rest.find('\n');
-    if (TrimAsciiSpace(rest.substr(0, end)) == kElinksRefusedLocalFile) {
-      return platform::Error(
-          std::string("the site sent ELinks to a local file instead of the puzzle ") +
-          (download == Download::kInput ? "input" : "page") +
-          " (ELinks refused to read it: nothing was stored)");
-    }
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-  }
-  return failure;
-}
-
 platform::Status CheckSiteAnswer(Download download, std::string_view output, int64_t year,
                                  int64_t day, std::chrono::system_clock::time_point now) {
   const Answer answer{download, output, year, day, now};

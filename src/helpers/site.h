@@ -12,12 +12,6 @@ namespace helpers {
 // search both use it.
 inline constexpr std::string_view kSiteHost = "adventofcode.com";
 
-// How long one fetch may take, far beyond a real one (under a second): ELinks
-// may retry a broken transfer without end, asking the site twice a second.
-inline constexpr std::chrono::minutes kSiteTimeLimit{2};
-inline constexpr std::string_view kSiteTimedOut =
-    "the site did not finish answering within two minutes (try again later)";
-
 // Which download an answer is for: the two are checked differently.
 enum class Download { kInput, kPage };
 
@@ -37,18 +31,5 @@ constexpr std::string_view DownloadNoun(Download download) {
 // now, the moment of the fetch, dates the refusal of a puzzle not unlocked yet.
 platform::Status CheckSiteAnswer(Download download, std::string_view output, int64_t year,
                                  int64_t day, std::chrono::system_clock::time_point now);
-
-// ELinks runs with -anonymous 1, so that it reads no local file on the site's
-// word: it follows a redirect to file: no further, and ends with exit status
-// 1 and this line on its standard error. Its catalogues translate the line
-// into a few languages; there the run fails as "exit status 1".
-inline constexpr std::string_view kElinksRefusedLocalFile =
-    "ELinks: Local file access is not allowed in anonymous mode";
-
-// The error for an ELinks run that failed, given the start of its standard
-// error: the local file's refusal in words of its own, any other failure as
-// it came.
-platform::Status ElinksFailure(Download download, std::string_view errors,
-                               platform::Status failure);
 
 }  // namespace helpers

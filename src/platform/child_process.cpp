@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <new>
 #include <utility>
 
 #include "platform/error.h"
@@ -58,15 +59,6 @@ using Clock = std::chrono::steady_clock;
 // How long a child asked to end (SIGTERM) gets before it is killed.
 constexpr std::chrono::milliseconds kGrace{2000};
 
-// How a wait that did not fail ended: with what it waited for, or stopped
-// short by a signal or the deadline.
-enum class Ended { kDone, kInterrupted, kTimedOut };
-
-Status EndedBy(Ended why, Ended* ended) {
-  *ended = why;
-  return {};
-}
-
 // poll's timeout until deadline, rounded up so that a wait never ends early:
 // 0 once the deadline has passed.
 int PollTimeout(Clock::time_point deadline) {
@@ -107,35 +99,32 @@ class Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
-  // Waits until the child has ended (kDone; it is left unreaped for End),
-  // the deadline has passed (kTimedOut), or a signal has been caught: the
-  // first one, or while stopping a second one (kInterrupted). Fails when the
-  // wait fails for good. SIGCHLD and the signals wake the poll.
-  Status WaitUntil(Clock::time_point deadline, const InterruptScope& interrupt, bool stopping,
-                   Ended* ended) {
+  // Whether the child has exited (it is left unreaped for End).
+  Status Exited(bool* exited) {
+    siginfo_t info{};
+    const id_t id = static_cast<id_t>(pid_);
+    int rc;
+    while ((rc = ::waitid(P_PID, id, &info, WEXITED | WNOHANG | WNOWAIT)) < 0 && errno == EINTR) {
+    }
+    if (rc < 0) return Error(SystemErrorMessage("wait", path_, errno));
+    *exited = info.si_pid == pid_;
+    return {};
+  }
+
+  // Asks the child's group to end (SIGTERM) and waits until the child has
+  // exited, kGrace has passed or a second signal has reached us; whatever is
+  // left then is killed by End. SIGCHLD and the signals wake the poll.
+  void Stop(const InterruptScope& interrupt) {
+    ::kill(-pid_, SIGTERM);
+    const Clock::time_point deadline = Clock::now() + kGrace;
     pollfd wake{interrupt.wake_fd(), POLLIN, 0};
-    for (*ended = Ended::kDone;;) {
-      siginfo_t info{};
-      const int rc = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
-      if (rc == 0 && info.si_pid == pid_) return {};
-      if (rc < 0 && errno != EINTR) return Error(SystemErrorMessage("wait", path_, errno));
-      if (stopping ? interrupt.repeated() : interrupt.caught() != 0) {
-        return EndedBy(Ended::kInterrupted, ended);
-      }
+    for (bool exited = false; Exited(&exited).ok() && !exited && !interrupt.repeated();) {
       int timeout = PollTimeout(deadline);
-      if (timeout == 0) return EndedBy(Ended::kTimedOut, ended);
+      if (timeout == 0) return;
       // Without a wake descriptor nothing ends the pause but its timeout.
       if (wake.fd < 0) timeout = std::min(timeout, 10);
       if (::poll(&wake, 1, timeout) > 0) interrupt.ClearWake();
     }
-  }
-
-  // Asks the child's group to end (SIGTERM). Whatever has not ended after
-  // kGrace, or by the time a second signal reaches us, is killed by End.
-  void Stop(const InterruptScope& interrupt) {
-    ::kill(-pid_, SIGTERM);
-    Ended ended;
-    (void)WaitUntil(Clock::now() + kGrace, interrupt, true, &ended);
   }
 
   // Kills what is left of the group, reaps the child (its wait status in
@@ -207,45 +196,137 @@ class SpawnSetup {
 // How much of the child's standard error is kept: enough for its messages.
 constexpr size_t kErrorsKept = 4096;
 
-// Reads both streams of the program at path until each reaches its end
-// (kDone), a signal is caught or the deadline passes; standard output goes to
-// *kept, the first kErrorsKept bytes of standard error to *errors. Fails when
-// a read or poll fails.
-Status Drain(UniqueFd& out, UniqueFd& err, const std::string& path, const InterruptScope& interrupt,
-             Clock::time_point deadline, std::string* kept, std::string* errors, Ended* ended) {
+// The time a run may take, counted while this process runs or waits but not
+// while it is stopped (Ctrl-Z, SIGSTOP): each wait asks for at most kSlice
+// and is charged at most that, plus kSlack for the work between two waits,
+// however long it took.
+class RunningTime {
+ public:
+  explicit RunningTime(std::chrono::milliseconds limit) : left_(limit) {}
+
+  // Charges the time since the last call: the next wait's poll timeout, 0
+  // once the limit is spent.
+  int NextWait() {
+    const Clock::time_point now = Clock::now();
+    left_ -= std::min<Clock::duration>(now - last_, asked_ + kSlack);
+    last_ = now;
+    asked_ = std::clamp<Clock::duration>(left_, Clock::duration::zero(), kSlice);
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(asked_).count());
+  }
+
+ private:
+  static constexpr Clock::duration kSlice = std::chrono::milliseconds(100);
+  static constexpr Clock::duration kSlack = std::chrono::milliseconds(50);
+  Clock::duration left_;
+  Clock::time_point last_ = Clock::now();
+  Clock::duration asked_ = kSlice;
+};
+
+// Standard output as it comes, in blocks of kBlock bytes, so that what is
+// kept is never copied or held twice while it grows.
+class Kept {
+ public:
+  // How much the next read may bring: the room left in the last block.
+  size_t Room() {
+    if (blocks_.empty() || blocks_.back().size() == kBlock) {
+      blocks_.emplace_back();
+      blocks_.back().reserve(kBlock);
+    }
+    return kBlock - blocks_.back().size();
+  }
+  void Append(const char* data, size_t n) {
+    blocks_.back().append(data, n);
+    size_ += n;
+  }
+  size_t size() const { return size_; }
+  // The whole output in one string; the blocks are given up one by one.
+  std::string Join() {
+    if (blocks_.size() == 1) return std::move(blocks_[0]);
+    std::string out;
+    out.reserve(size_);
+    for (std::string& block : blocks_) {
+      out += block;
+      std::string().swap(block);
+    }
+    return out;
+  }
+
+ private:
+  static constexpr size_t kBlock = 1 << 20;
+  std::vector<std::string> blocks_;
+  size_t size_ = 0;
+};
+
+// How a run's reading ended: everything read, or stopped short by a signal or
+// one of the limits.
+enum class Ended { kDone, kInterrupted, kTimedOut, kTooMuch, kStuck };
+
+Status EndedBy(Ended why, Ended* ended) {
+  *ended = why;
+  return {};
+}
+
+// Reads both streams of the child until it has exited and what it wrote has
+// been read, or until a signal or one of limits stops the run. Standard
+// output goes to *kept, the first kErrorsKept bytes of standard error to
+// *errors. Fails when a read, poll or wait fails. The child's exit is seen
+// before the time left is: a run that has ended is never one that timed out.
+Status Drain(UniqueFd& out, UniqueFd& err, Child& child, const std::string& path,
+             const InterruptScope& interrupt, const RunLimits& limits, Kept* kept,
+             std::string* errors, Ended* ended) {
+  RunningTime time(limits.after);
   char buffer[64 * 1024];
   pollfd fds[3] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}, {interrupt.wake_fd(), POLLIN, 0}};
-  int open_streams = 2;
-  while (open_streams > 0) {
+  for (;;) {
     // A signal caught before the wake descriptor was last emptied shows here;
     // a later one wakes the poll.
     if (interrupt.caught() != 0) return EndedBy(Ended::kInterrupted, ended);
-    const int timeout = PollTimeout(deadline);
-    if (timeout == 0) return EndedBy(Ended::kTimedOut, ended);
+    bool exited = false;
+    if (Status s = child.Exited(&exited); s.failed()) return s;
+    // Once it has exited, what it wrote is all in the pipes: read it without
+    // waiting, for whatever it left behind may hold them open for ever.
+    int timeout = time.NextWait();
+    const bool time_left = timeout > 0;
+    if (exited) timeout = 0;
+    // Without a wake descriptor nothing ends the pause but its timeout.
+    if (fds[2].fd < 0) timeout = std::min(timeout, 10);
     if (::poll(fds, 3, timeout) < 0) {
       if (errno == EINTR) continue;
       return Error(SystemErrorMessage("poll", "output of " + path, errno));
     }
     if (fds[2].revents != 0) interrupt.ClearWake();
+    bool read_any = false;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      size_t most = sizeof buffer;
+      if (i == 0) {
+        // One byte past the limit is enough to know that it was passed.
+        const size_t allowed = limits.most_output - kept->size();
+        most = std::min({most, kept->Room(), allowed == SIZE_MAX ? allowed : allowed + 1});
+      }
+      const ssize_t n = ::read(fds[i].fd, buffer, most);
       if (n < 0) {
         if (errno == EINTR || errno == EAGAIN) continue;
         return Error(SystemErrorMessage("read", "output of " + path, errno));
       }
+      read_any = true;
       if (n == 0) {
         (i == 0 ? out : err).Reset();
         fds[i].fd = -1;  // poll skips negative descriptors
-        --open_streams;
       } else if (i == 0) {
-        kept->append(buffer, static_cast<size_t>(n));
+        kept->Append(buffer, static_cast<size_t>(n));
+        if (kept->size() > limits.most_output) return EndedBy(Ended::kTooMuch, ended);
       } else if (errors->size() < kErrorsKept) {
         errors->append(buffer, std::min(static_cast<size_t>(n), kErrorsKept - errors->size()));
+        if (!limits.stuck_sign.empty() && errors->find(limits.stuck_sign) != std::string::npos) {
+          return EndedBy(Ended::kStuck, ended);
+        }
       }
     }
+    if (exited && !read_any) return EndedBy(Ended::kDone, ended);
+    // Still running once its time is spent, whatever it writes meanwhile.
+    if (!exited && !time_left) return EndedBy(Ended::kTimedOut, ended);
   }
-  return EndedBy(Ended::kDone, ended);
 }
 
 // How a child ended, from a wait status: "exit status 3", "signal: killed",
@@ -263,12 +344,10 @@ std::string DescribeTermination(int wait_status) {
   return "wait status " + std::to_string(wait_status);
 }
 
-}  // namespace
 
-Status CaptureOutput(const std::string& path, std::vector<std::string> argv,
-                     const TimeLimit& limit, const InterruptScope& interrupt, std::string* output,
-                     std::string* errors) {
-  const Clock::time_point deadline = Clock::now() + limit.after;
+// CaptureOutput itself, but for running out of memory.
+Status Capture(const std::string& path, std::vector<std::string> argv, const RunLimits& limits,
+               const InterruptScope& interrupt, std::string* output, std::string* errors) {
   UniqueFd null_in = AboveStdio(UniqueFd(::open("/dev/null", O_RDONLY | O_CLOEXEC)));
   if (!null_in.valid()) return Error(SystemErrorMessage("open", "/dev/null", errno));
   Pipe out, err;
@@ -284,6 +363,9 @@ Status CaptureOutput(const std::string& path, std::vector<std::string> argv,
   // posix_spawn takes char*: our own copies give it that without a cast.
   for (std::string& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
+  Kept kept;
+  std::string kept_errors;
+  kept_errors.reserve(kErrorsKept);
 
   // Declared before the child, so that it lasts until its group is reaped.
   const OrphansComeHere orphans;
@@ -304,40 +386,52 @@ Status CaptureOutput(const std::string& path, std::vector<std::string> argv,
   out.write_end.Reset();
   err.write_end.Reset();
 
-  std::string kept, kept_errors;
   Ended ended = Ended::kDone;
-  Status waited =
-      Drain(out.read_end, err.read_end, path, interrupt, deadline, &kept, &kept_errors, &ended);
-  // Its output has ended; the child itself may not have, and is waited for
-  // under the same bounds.
-  if (waited.ok() && ended == Ended::kDone) {
-    waited = child.WaitUntil(deadline, interrupt, false, &ended);
-  }
+  const Status drained = Drain(out.read_end, err.read_end, child, path, interrupt, limits, &kept,
+                               &kept_errors, &ended);
+  if (drained.failed()) return drained;
   if (ended != Ended::kDone) {
     // Our ends close first: a child that flushes on SIGTERM must not block.
     out.read_end.Reset();
     err.read_end.Reset();
     child.Stop(interrupt);
-    if (ended == Ended::kTimedOut && interrupt.caught() == 0) return Error(std::string(limit.message));
-    return InterruptedError();
+    if (interrupt.caught() != 0) return InterruptedError();
+    const std::string_view message = ended == Ended::kTimedOut ? limits.timed_out
+                                     : ended == Ended::kTooMuch ? limits.too_much
+                                                                : limits.stuck;
+    return Error(std::string(message));
   }
-  if (waited.failed()) return waited;
   int status = 0;
   child.End(&status);
   if (errors != nullptr) *errors = std::move(kept_errors);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Error(DescribeTermination(status));
-  *output = std::move(kept);
+  *output = kept.Join();
   return {};
 }
 
+}  // namespace
+
+Status CaptureOutput(const std::string& path, std::vector<std::string> argv,
+                     const RunLimits& limits, const InterruptScope& interrupt, std::string* output,
+                     std::string* errors) {
+  // Running out of memory is one more failure: the child's group has been
+  // ended and reaped by the time the exception is caught here, and what was
+  // kept has been given back.
+  try {
+    return Capture(path, std::move(argv), limits, interrupt, output, errors);
+  } catch (const std::bad_alloc&) {
+    return Error(SystemErrorMessage("read", "output of " + path, ENOMEM));
+  }
+}
+
 Status RunCaptured(std::string_view name, const std::vector<std::string>& args,
-                   const TimeLimit& limit, const InterruptScope& interrupt, std::string* output,
+                   const RunLimits& limits, const InterruptScope& interrupt, std::string* output,
                    std::string* errors) {
   std::string path;
   if (Status s = LookPath(name, &path); s.failed()) return s;
   std::vector<std::string> argv{std::string(name)};
   argv.insert(argv.end(), args.begin(), args.end());
-  return CaptureOutput(path, std::move(argv), limit, interrupt, output, errors);
+  return CaptureOutput(path, std::move(argv), limits, interrupt, output, errors);
 }
 
 }  // namespace platform

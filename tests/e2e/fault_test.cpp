@@ -603,7 +603,9 @@ TEST(LongCommandLineTest, TenThousandWords) {
                             {"PATH=" + fake.bin() + ":/usr/bin:/bin", fake.EnvEntry()});
   EXPECT_EQ(r.exit_code, 0) << r.err.substr(0, 200);
   EXPECT_EQ(fake.Argv(), (std::vector<std::string>{"elinks", "-anonymous", "1", "-eval",
-                                                  "set connection.ssl.cert_verify = 1", "-source",
+                                                  "set connection.ssl.cert_verify = 1", "-eval",
+                                                  "set ui.language = \"English\"",
+                                                  "-dump-charset", "UTF-8", "-source",
                                                   "https://adventofcode.com/2024/day/9/input"}));
   EXPECT_EQ(ReadFile(t / "2024/day09/input"), "page\n");
 }

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +32,13 @@ using namespace std::string_literals;
 // Every run of ELinks turns certificate checks on, before its option.
 constexpr char kEval[] = "-eval";
 constexpr char kVerify[] = "set connection.ssl.cert_verify = 1";
+constexpr char kEnglish[] = "set ui.language = \"English\"";
+
+// ELinks' whole argument vector: its fixed options, then the download's own.
+std::vector<std::string> ElinksArgv(const std::string& option, const std::string& address) {
+  return {"elinks", "-anonymous", "1", kEval, kVerify, kEval, kEnglish, "-dump-charset", "UTF-8",
+          option, address};
+}
 
 // Every byte value, so that nothing is added, dropped or translated, among
 // lines of text: an answer mostly of other bytes is binary data.
@@ -116,19 +125,19 @@ TEST_F(FetchTest, StoresWhatElinksPrintsForEachKindAndDay) {
   // Each day's material holds every byte value.
   const Case cases[] = {
       {{"getinput", "-y", "2024", "-d", "5"},
-       {"elinks", "-anonymous", "1", kEval, kVerify, "-source", "https://adventofcode.com/2024/day/5/input"},
+       ElinksArgv("-source", "https://adventofcode.com/2024/day/5/input"),
        "2024/day05/input"},
       {{"getproblem", "--year", "2024", "--day", "5"},
-       {"elinks", "-anonymous", "1", kEval, kVerify, "-dump", "https://adventofcode.com/2024/day/5"},
+       ElinksArgv("-dump", "https://adventofcode.com/2024/day/5"),
        "2024/day05/problem"},
       {{"getinput", "-y", "2024", "-d", "0"},
-       {"elinks", "-anonymous", "1", kEval, kVerify, "-source", "https://adventofcode.com/2024/day/0/input"},
+       ElinksArgv("-source", "https://adventofcode.com/2024/day/0/input"),
        "2024/day00/input"},
       {{"getproblem", "-y", "2024", "-d", "-5"},
-       {"elinks", "-anonymous", "1", kEval, kVerify, "-dump", "https://adventofcode.com/2024/day/-5"},
+       ElinksArgv("-dump", "https://adventofcode.com/2024/day/-5"),
        "2024/day-5/problem"},
       {{"getinput", "-y", "1", "-d", "123", "extra", "words"},
-       {"elinks", "-anonymous", "1", kEval, kVerify, "-source", "https://adventofcode.com/1/day/123/input"},
+       ElinksArgv("-source", "https://adventofcode.com/1/day/123/input"),
        "1/day123/input"},
   };
   for (const Case& c : cases) {
@@ -466,6 +475,113 @@ TEST_F(FetchTest, ALocalFileThatElinksRefusedIsNamed) {
     WriteFile(dir + "/" + name, "the real " + name);
     ExpectFailure(Run({c.command, "-f", "-y", "2024", "-d", "5"}), c.message);
     EXPECT_EQ(ReadFile(dir + "/" + name), "the real " + name);
+  }
+}
+
+TEST_F(FetchTest, AnAnswerWithoutEndOrAStuckElinksIsStoppedAtOnce) {
+  // Both would otherwise run into the limit of two minutes, the first one
+  // holding all it was sent. Each is stopped at once, its message names it,
+  // and the old file or no new directory is left; ELinks has been reaped.
+  // What ELinks 0.13 writes, bold on and off around the first two words.
+  const std::string internal =
+      "\x1b[1mINTERNAL ERROR\x1b[0m at connection.c:741: assertion func failed!\n";
+  const struct {
+    const char* name;
+    bool endless;
+    std::string errors;
+    std::string message;
+  } cases[] = {
+      {"endless", true, "",
+       "the site's answer passed 64 MiB, far more than any puzzle input or page (nothing was "
+       "stored)"},
+      {"internal error", false, internal,
+       "the site sent ELinks to an address it cannot fetch, such as mailto: (ELinks stopped with "
+       "an internal error: nothing was stored)"},
+  };
+  for (const auto& c : cases) {
+    for (bool existing : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (existing ? ", -f over a file" : ""));
+      std::filesystem::remove_all(root_ + "/2024");
+      fake_.Reset();
+      fake_.SetOutput("");
+      fake_.SetErrors(c.errors, "");
+      if (c.endless) fake_.SetEndless();
+      fake_.SetHang();
+      std::vector<std::string> args{"getinput", "-y", "2024", "-d", "5"};
+      if (existing) {
+        MakeDirs(Day("2024/day05"));
+        WriteFile(Day("2024/day05/input"), "the real input\n");
+        args.push_back("-f");
+      }
+      ExpectFailure(Run(args), c.message);
+      EXPECT_EQ(testsupport::Exists(root_ + "/2024"), existing);
+      if (existing) {
+        EXPECT_EQ(ReadFile(Day("2024/day05/input")), "the real input\n");
+      }
+      errno = 0;
+      EXPECT_TRUE(fake_.Pid() > 0 && kill(fake_.Pid(), 0) == -1 && errno == ESRCH);
+      if (HasFailure()) break;
+    }
+  }
+}
+
+TEST_F(FetchTest, WhatElinksLeavesHoldingItsOutputDoesNotHoldUpTheRun) {
+  // ELinks has answered and exited; a process of its own still holds its
+  // output, and would add to it later. The answer is ELinks' alone, stored at
+  // once, and that process is gone with the run.
+  fake_.SetOutput(Material("5", "1 2 3"));
+  fake_.SetForkHoldingOutput();
+  const RunResult r = Run({"getinput", "-y", "2024", "-d", "5"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(ReadFile(Day("2024/day05/input")), Material("5", "1 2 3"));
+  const pid_t left = fake_.Grandchild();
+  errno = 0;
+  EXPECT_TRUE(left > 0 && kill(left, 0) == -1 && errno == ESRCH) << left;
+}
+
+TEST_F(FetchTest, RunningOutOfMemoryIsAnErrorWithTheSameCleanUp) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit allows";
+#endif
+#endif
+  if (std::getenv("YULEGRAB_TEST_WRAPPER") != nullptr) {
+    GTEST_SKIP() << "a wrapper such as valgrind needs more address space than the limit allows";
+  }
+  // Under ulimit -v 40000 (40 MB, about twice what yulegrab needs to start),
+  // an answer of 128 MiB cannot be held up to its bound: an error, not an
+  // abort, ELinks ended and reaped, the old file or no new directory left.
+  for (bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "-f over a file" : "a new day");
+    std::filesystem::remove_all(root_ + "/2024");
+    fake_.Reset();
+    fake_.SetOutput("");
+    fake_.SetEndless();
+    fake_.SetHang();
+    RunOptions o;
+    o.program = "/bin/sh";
+    o.argv0 = "sh";
+    o.args = {"-c", "ulimit -v 40000 && exec \"$0\" \"$@\"", YULEGRAB_BINARY, "getinput", "-y",
+              "2024", "-d", "5"};
+    if (existing) {
+      MakeDirs(Day("2024/day05"));
+      WriteFile(Day("2024/day05/input"), "the real input\n");
+      o.args.push_back("-f");
+    }
+    o.cwd = root_ + "/solutions/deep";
+    testsupport::SetEnv(o.env, "PATH=" + fake_.bin() + ":/usr/bin:/bin");
+    testsupport::SetEnv(o.env, fake_.EnvEntry());
+    ExpectFailure(testsupport::Run(o),
+                  "read output of " + fake_.bin() + "/elinks: cannot allocate memory");
+    EXPECT_EQ(testsupport::Exists(root_ + "/2024"), existing);
+    if (existing) {
+      EXPECT_EQ(ReadFile(Day("2024/day05/input")), "the real input\n");
+    }
+    errno = 0;
+    EXPECT_TRUE(fake_.Pid() > 0 && kill(fake_.Pid(), 0) == -1 && errno == ESRCH);
+    if (HasFailure()) break;
   }
 }
 

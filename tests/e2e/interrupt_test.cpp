@@ -141,6 +141,32 @@ class InterruptTest : public ::testing::Test {
 
   std::string Log() const { return ReadFile(log_); }
 
+  // Waits for yulegrab to end: its wait status. A run that has not ended
+  // within kRunBound, far beyond any here (under valgrind too), fails the
+  // test at once rather than at ctest's timeout: it is killed, with ELinks
+  // and what ELinks forked.
+  int Wait(pid_t pid) const {
+    const auto give_up = steady_clock::now() + kRunBound;
+    int status = 0;
+    for (;;) {
+      const pid_t got = waitpid(pid, &status, WNOHANG);
+      if (got == pid) return status;
+      if (got < 0 && errno != EINTR) {
+        ADD_FAILURE() << "waitpid " << pid << ": " << errno;
+        return -1;
+      }
+      if (steady_clock::now() > give_up) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ADD_FAILURE() << "yulegrab had not ended " << kRunBound.count() << " s after the signal\n"
+                  << Log();
+    for (const pid_t left : {pid, static_cast<pid_t>(fake_.Pid()),
+                             static_cast<pid_t>(fake_.Grandchild())}) {
+      if (left > 0) kill(left, SIGKILL);
+    }
+    return testsupport::WaitForExit(pid);
+  }
+
   // Waits until signo is no longer pending for pid (/proc/<pid>/status, in
   // the masks of the thread and of the process).
   static void WaitUntilTaken(pid_t pid, int signo) {
@@ -160,6 +186,7 @@ class InterruptTest : public ::testing::Test {
   }
 
   static constexpr char kOld[] = "the old input\n";
+  static constexpr std::chrono::seconds kRunBound{15};
   TempDir tmp_;
   std::string root_ = tmp_ / "puzzles";
   std::string dir_ = root_ + "/2024/day05";
@@ -174,7 +201,7 @@ TEST_F(InterruptTest, WhileElinksRuns) {
   const std::string fresh = Pattern(4 << 20);
   NewRound(fresh, 40, 3000);
   const auto begin = steady_clock::now();
-  int status = testsupport::WaitForExit(Start());
+  int status = Wait(Start());
   const auto whole_run = std::chrono::duration_cast<microseconds>(steady_clock::now() - begin);
   ASSERT_TRUE(Succeeded(status)) << DescribeWaitStatus(status) << "\n" << Log();
   ASSERT_TRUE(ReadFile(input_) == fresh);
@@ -198,7 +225,7 @@ TEST_F(InterruptTest, WhileElinksRuns) {
     }
     const bool elinks_started = fake_.Ran();
     kill(pid, signo);
-    status = testsupport::WaitForExit(pid);
+    status = Wait(pid);
     if (DiedOf(status, signo)) {
       if (elinks_started && ReadFile(input_) == kOld) ++while_elinks_ran;
     } else {
@@ -207,6 +234,7 @@ TEST_F(InterruptTest, WhileElinksRuns) {
       EXPECT_TRUE(ReadFile(input_) == fresh);
     }
     ExpectNothingLeft(fresh);
+    if (HasFailure()) break;
   }
   EXPECT_GT(while_elinks_ran, 0) << "no signal came while ELinks ran";
 }
@@ -231,7 +259,7 @@ TEST_F(InterruptTest, WhileTheFileIsWritten) {
     if (seen) {
       std::this_thread::sleep_for(microseconds(moment(rng_)));
       kill(pid, signo);
-      status = testsupport::WaitForExit(pid);
+      status = Wait(pid);
     }
     if (DiedOf(status, signo)) {
       caught_writing += seen ? 1 : 0;
@@ -240,6 +268,7 @@ TEST_F(InterruptTest, WhileTheFileIsWritten) {
       EXPECT_TRUE(ReadFile(input_) == fresh);
     }
     ExpectNothingLeft(fresh);
+    if (HasFailure()) break;
   }
   EXPECT_GT(caught_writing, 0) << "no signal came while the file was written";
 }
@@ -257,7 +286,7 @@ TEST_F(InterruptTest, StubbornElinksIsKilledAfterAGracePeriod) {
     WaitUntilElinksRuns();
     const auto signalled = steady_clock::now();
     kill(pid, signo);
-    const int status = testsupport::WaitForExit(pid);
+    const int status = Wait(pid);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - signalled);
     EXPECT_TRUE(DiedOf(status, signo)) << DescribeWaitStatus(status) << "\n" << Log();
     // The fake would hold out for a minute; "a few seconds" is the promise.
@@ -265,6 +294,7 @@ TEST_F(InterruptTest, StubbornElinksIsKilledAfterAGracePeriod) {
     RecordProperty("round" + std::to_string(round) + "_ms", std::to_string(took.count()));
     ExpectNothingLeft("unused");
     EXPECT_EQ(ReadFile(input_), kOld);
+    if (HasFailure()) break;
   }
 }
 
@@ -278,7 +308,7 @@ TEST_F(InterruptTest, ElinksIsAskedToEndBeforeItIsKilled) {
     const pid_t pid = Start();
     WaitUntilElinksRuns();
     kill(pid, signo);
-    const int status = testsupport::WaitForExit(pid);
+    const int status = Wait(pid);
     EXPECT_TRUE(DiedOf(status, signo)) << DescribeWaitStatus(status) << "\n" << Log();
     EXPECT_EQ(fake_.SignalsHeard(), std::vector<int>{SIGTERM});
     ExpectNothingLeft("unused");
@@ -300,7 +330,7 @@ TEST_F(InterruptTest, WhatElinksForkedEndsWithIt) {
     WaitUntilElinksForked();
     const auto signalled = steady_clock::now();
     kill(pid, signo);
-    const int status = testsupport::WaitForExit(pid);
+    const int status = Wait(pid);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - signalled);
     EXPECT_TRUE(DiedOf(status, signo)) << DescribeWaitStatus(status) << "\n" << Log();
     // The forked process would hold out for a minute.
@@ -309,6 +339,28 @@ TEST_F(InterruptTest, WhatElinksForkedEndsWithIt) {
     EXPECT_EQ(fake_.SignalsHeard(), std::vector<int>{SIGTERM});
     ExpectNothingLeft("unused");
     EXPECT_EQ(ReadFile(input_), kOld);
+  }
+}
+
+TEST_F(InterruptTest, TheWholeGroupOfElinksIsAskedToEnd) {
+  // A process that ELinks forked hears the SIGTERM too, and ELinks waits for
+  // it to end. Were ELinks alone asked, both would wait until the grace
+  // period ended in SIGKILL, and nothing would have heard SIGTERM.
+  for (const int signo : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE("signal " + std::to_string(signo));
+    NewRound("unused");
+    fake_.SetPolite();
+    fake_.SetForkHearingTerm();
+    const pid_t pid = Start();
+    WaitUntilElinksRuns();
+    WaitUntilElinksForked();
+    kill(pid, signo);
+    const int status = Wait(pid);
+    EXPECT_TRUE(DiedOf(status, signo)) << DescribeWaitStatus(status) << "\n" << Log();
+    EXPECT_TRUE(fake_.GrandchildHeardTerm());
+    EXPECT_EQ(fake_.SignalsHeard(), std::vector<int>{SIGTERM});
+    ExpectNothingLeft("unused");
+    if (HasFailure()) break;
   }
 }
 
@@ -353,7 +405,7 @@ TEST_F(InterruptTest, NothingOfElinksOutlivesAnEarlySignal) {
     }
     const bool forked = fake_.Grandchild() > 0;
     kill(pid, signo);
-    const int status = testsupport::WaitForExit(pid);
+    const int status = Wait(pid);
     if (DiedOf(status, signo)) {
       forked_then_signalled += forked ? 1 : 0;
     } else {
@@ -380,7 +432,7 @@ TEST_F(InterruptTest, SecondSignalKillsAStubbornElinksAtOnce) {
     WaitUntilTaken(pid, SIGINT);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     kill(pid, SIGINT);
-    const int status = testsupport::WaitForExit(pid);
+    const int status = Wait(pid);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - signalled);
     EXPECT_TRUE(DiedOf(status, SIGINT)) << DescribeWaitStatus(status) << "\n" << Log();
     // Well within the grace period that a single signal would wait out.
@@ -400,7 +452,7 @@ TEST_F(InterruptTest, IntoANewYearLeavesNoDirectory) {
     const pid_t pid = Start(false, {"getproblem", "-y", "2032", "-d", "7"});
     WaitUntilElinksRuns();
     kill(pid, signo);
-    const int status = testsupport::WaitForExit(pid);
+    const int status = Wait(pid);
     EXPECT_TRUE(DiedOf(status, signo)) << DescribeWaitStatus(status) << "\n" << Log();
     EXPECT_EQ(testsupport::DirectoryNames(root_), before);
     ExpectNothingLeft("unused");
@@ -445,7 +497,7 @@ TEST_F(InterruptTest, SignalToDeathWithinTheGracePeriodUnderLoad) {
       }
       const auto signalled = steady_clock::now();
       kill(pid, signo);
-      const int status = testsupport::WaitForExit(pid);
+      const int status = Wait(pid);
       const long took =
           std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - signalled).count();
       longest_ms = std::max(longest_ms, took);
@@ -455,6 +507,7 @@ TEST_F(InterruptTest, SignalToDeathWithinTheGracePeriodUnderLoad) {
         EXPECT_TRUE(Succeeded(status) && mode != kLingering) << DescribeWaitStatus(status) << "\n" << Log();
       }
       ExpectNothingLeft(fresh);
+      if (HasFailure()) break;
     }
     stop = true;
     for (std::thread& t : load) t.join();
@@ -469,7 +522,7 @@ TEST_F(InterruptTest, HangupIgnoredOnEntryStaysIgnored) {
   const pid_t pid = Start(/*ignore_hangup=*/true);
   WaitUntilElinksRuns();
   kill(pid, SIGHUP);
-  const int status = testsupport::WaitForExit(pid);
+  const int status = Wait(pid);
   EXPECT_TRUE(Succeeded(status)) << DescribeWaitStatus(status) << "\n" << Log();
   EXPECT_TRUE(ReadFile(input_) == fresh);
   ExpectNothingLeft(fresh);

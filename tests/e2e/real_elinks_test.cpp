@@ -8,11 +8,15 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -43,6 +47,20 @@ using testsupport::WriteFile;
 const std::string kSite = "https://adventofcode.com";
 const std::string kToken = "53616c7465645f5f9e1b7cfd04d1a4";
 const std::string kVerify = "set connection.ssl.cert_verify = 1";
+
+// Whether a run's memory is its own: the address sanitizer reserves far more
+// address space than any limit allows, and holds far more than the program.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPlainMemory = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPlainMemory = false;
+#else
+constexpr bool kPlainMemory = true;
+#endif
+#else
+constexpr bool kPlainMemory = true;
+#endif
 
 // A puzzle input as the site sends it, with the leading, trailing and repeated
 // blanks and the empty line that some inputs have.
@@ -679,6 +697,219 @@ TEST_F(RealElinksTest, BadCertificatesFailBeforeTheCookieIsSent) {
     }
   }
   EXPECT_EQ(ReadFile(site_->Log(kGood)), "");
+}
+
+TEST_F(RealElinksTest, TheStoredPageIsTheSameInEveryLocale) {
+  // ELinks writes the page in the locale's charset and its own words in the
+  // locale's language unless told otherwise: under LANG=C, or a locale that
+  // is not installed, "Café" would come out as "Cafe". The page stored is
+  // the same bytes in each, UTF-8, with ELinks' words in English.
+  const std::vector<std::vector<std::string>> locales = {
+      {"LANG=C.UTF-8"},
+      {"LANG=C"},
+      {"LANG=POSIX", "LC_ALL=C"},
+      {"LANG=xx_YY.UTF-8"},
+      {"LANG=fr_FR.UTF-8", "LANGUAGE=fr"},
+      {"LANG=de_DE.ISO-8859-1", "LANGUAGE=de:fr"},
+  };
+  WriteFile(site_->FrontEnd(), "utf8-page");
+  std::string first;
+  for (const auto& locale : locales) {
+    SCOPED_TRACE(locale[0] + (locale.size() > 1 ? " " + locale[1] : ""));
+    Workspace w;
+    std::vector<std::string> env = site_->Env("home");
+    env.insert(env.end(), locale.begin(), locale.end());
+    const RunResult r = testsupport::Yulegrab({"getproblem", "-y", "2024", "-d", "5"},
+                                              w.dir.path(), env);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string page = ReadFile(w.dir / "2024/day05/problem");
+    EXPECT_NE(page.find("--- Day 5: Caf\xc3\xa9 Queue ---"), std::string::npos) << page;
+    EXPECT_NE(page.find("na\xc3\xafve elves \xe2\x86\x92"), std::string::npos) << page;
+    EXPECT_NE(page.find("\nReferences\n"), std::string::npos) << page;
+    if (first.empty()) first = page;
+    EXPECT_EQ(page, first);
+  }
+  unlink(site_->FrontEnd().c_str());
+}
+
+TEST_F(RealElinksTest, TheLocalFileRefusalIsReadInEveryLanguage) {
+  // ELinks' catalogues would put its refusal line in French or German.
+  const std::string refused =
+      "the site sent ELinks to a local file instead of the puzzle input (ELinks refused to read "
+      "it: nothing was stored)";
+  WriteFile(site_->FrontEnd(), "redirect file:///etc/passwd");
+  for (const std::string language : {"fr", "de", "ru"}) {
+    SCOPED_TRACE(language);
+    Workspace w;
+    std::vector<std::string> env = site_->Env("home");
+    env.insert(env.end(), {"LANG=C.UTF-8", "LANGUAGE=" + language});
+    const RunResult r =
+        testsupport::Yulegrab({"getinput", "-y", "2024", "-d", "5"}, w.dir.path(), env);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "Error: " + refused);
+    EXPECT_EQ(DirectoryNames(w.dir.path()), std::set<std::string>{"go.mod"});
+  }
+  unlink(site_->FrontEnd().c_str());
+}
+
+// Runs yulegrab as Yulegrab does, under an address-space limit of
+// limit_kib (as ulimit -v sets it; 0: none): its result and the most memory
+// it held (KiB), itself alone, not ELinks. A run still going after
+// kRunBound, far beyond any here, is ended (SIGTERM, which ends ELinks too),
+// so that a fault fails the test in seconds rather than at the two minutes'
+// limit.
+constexpr std::chrono::seconds kRunBound{20};
+RunResult YulegrabBounded(const std::vector<std::string>& args, const std::string& cwd,
+                          const std::vector<std::string>& extra_env, rlim_t limit_kib = 0,
+                          long* peak_kib = nullptr) {
+  RunOptions o;
+  o.args = args;
+  o.cwd = cwd;
+  for (const auto& e : extra_env) testsupport::SetEnv(o.env, e);
+  TempDir logs;
+  const std::string out = logs / "out", err = logs / "err";
+  testsupport::ExecLine line(o);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in_fd = open("/dev/null", O_RDONLY);
+    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (limit_kib > 0) {
+      const rlimit limit{limit_kib * 1024, limit_kib * 1024};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    testsupport::ExecLine::SetStreams(in_fd, out_fd, err_fd);
+    line.Exec();
+  }
+  RunResult r;
+  int status = 0;
+  rusage usage{};
+  const auto give_up = std::chrono::steady_clock::now() + kRunBound;
+  for (bool ended = false;;) {
+    const pid_t got = wait4(pid, &status, WNOHANG, &usage);
+    if (got == pid || (got < 0 && errno != EINTR)) break;
+    if (!ended && std::chrono::steady_clock::now() > give_up) {
+      ADD_FAILURE() << "yulegrab had not ended after " << kRunBound.count() << " s";
+      kill(pid, SIGTERM);
+      ended = true;
+    }
+    usleep(1000);
+  }
+  if (peak_kib != nullptr) *peak_kib = usage.ru_maxrss;
+  r.out = ReadFile(out);
+  r.err = ReadFile(err);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  return r;
+}
+
+TEST_F(RealElinksTest, ARedirectToAnAddressElinksCannotFetchEndsAtOnce) {
+  // ELinks 0.13 reports an internal error for each of these and hangs; the
+  // run ends at once with a message of its own instead of the time limit's.
+  // fsp: fails in ELinks itself, at once.
+  const std::string stuck =
+      "the site sent ELinks to an address it cannot fetch, such as mailto: (ELinks stopped with "
+      "an internal error: nothing was stored)";
+  const struct {
+    std::string address;
+    std::string message;
+  } cases[] = {
+      {"mailto:santa@example.com", stuck}, {"telnet://example.com/", stuck},
+      {"gopher://example.com/", stuck},    {"irc://example.com/aoc", stuck},
+      {"javascript:alert(1)", stuck},      {"fsp://example.com/x", "exit status 1"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string command : {"getinput", "getproblem"}) {
+      SCOPED_TRACE(command + " sent to " + c.address);
+      WriteFile(site_->FrontEnd(), "redirect " + c.address);
+      Workspace w;
+      const auto begin = std::chrono::steady_clock::now();
+      const RunResult r = YulegrabBounded({command, "-y", "2024", "-d", "5"}, w.dir.path(),
+                                          site_->Env("home"));
+      const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - begin);
+      RecordProperty(c.address.substr(0, c.address.find(':')) + "_" + command + "_ms",
+                     std::to_string(took.count()));
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "Error: " + c.message);
+      EXPECT_EQ(DirectoryNames(w.dir.path()), std::set<std::string>{"go.mod"});
+      if (HasFailure()) break;
+    }
+    if (HasFailure()) break;
+  }
+  unlink(site_->FrontEnd().c_str());
+}
+
+TEST_F(RealElinksTest, AnEndlessAnswerIsRefusedAtTheBound) {
+  // A front end that sends without end: the run ends once the answer passes
+  // 64 MiB, holding little more than that, and under an address-space limit
+  // of about 1 GB (ulimit -v 1000000) it does not abort either.
+  const std::string message =
+      "the site's answer passed 64 MiB, far more than any puzzle input or page (nothing was "
+      "stored)";
+  // Nor under a wrapper such as valgrind.
+  const bool plain_memory = kPlainMemory && std::getenv("YULEGRAB_TEST_WRAPPER") == nullptr;
+  WriteFile(site_->FrontEnd(), "endless");
+  for (const rlim_t limit : {rlim_t{1000000}, rlim_t{0}}) {
+    for (bool existing : {false, true}) {
+      SCOPED_TRACE("ulimit -v " + std::to_string(limit) + (existing ? ", -f over a file" : ""));
+      Workspace w;
+      std::vector<std::string> args{"getinput", "-y", "2024", "-d", "5"};
+      if (existing) {
+        MakeDirs(w.dir / "2024/day05");
+        WriteFile(w.dir / "2024/day05/input", "good bytes\n");
+        args.push_back("-f");
+      }
+      long peak_kib = 0;
+      const rlim_t applied = plain_memory ? limit : 0;
+      const RunResult r =
+          YulegrabBounded(args, w.dir.path(), site_->Env("home"), applied, &peak_kib);
+      RecordProperty("peak_kib_" + std::to_string(limit), std::to_string(peak_kib));
+      EXPECT_EQ(r.exit_code, 1) << r.err;
+      EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "Error: " + message);
+      if (plain_memory) {
+        EXPECT_GT(peak_kib, 64 << 10) << "it held less than the bound";
+        EXPECT_LT(peak_kib, 80 << 10) << "it held far more than the bound";
+      }
+      const std::set<std::string> top =
+          existing ? std::set<std::string>{"go.mod", "2024"} : std::set<std::string>{"go.mod"};
+      EXPECT_EQ(DirectoryNames(w.dir.path()), top);
+      if (existing) {
+        EXPECT_EQ(ReadFile(w.dir / "2024/day05/input"), "good bytes\n");
+      }
+      if (HasFailure()) break;
+    }
+    if (HasFailure()) break;
+  }
+  unlink(site_->FrontEnd().c_str());
+}
+
+TEST_F(RealElinksTest, AFetchThatEndsWhileYulegrabIsStoppedIsStored) {
+  // Stopped (SIGSTOP, as Ctrl-Z stops a job) just after it started ELinks,
+  // yulegrab is resumed long after ELinks has finished: the input is stored.
+  // (That time held past the limit does not count is the child-process
+  // tests' to show, with a limit of a second.)
+  Workspace w;
+  RunOptions o;
+  o.args = {"getinput", "-y", "2024", "-d", "5"};
+  o.cwd = w.dir.path();
+  for (const auto& e : site_->Env("home")) testsupport::SetEnv(o.env, e);
+  WriteFile(site_->Log(kGood), "");
+  const pid_t pid = testsupport::StartInBackground(o, w.dir / "log");
+  ASSERT_GT(pid, 0);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (ReadFile(site_->Log(kGood)).find("GET") == std::string::npos &&
+         std::chrono::steady_clock::now() < give_up) {
+    usleep(1000);
+  }
+  kill(pid, SIGSTOP);
+  // ELinks, in a session of its own, is not stopped with it, and ends.
+  sleep(3);
+  kill(pid, SIGCONT);
+  const int status = testsupport::WaitForExit(pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(w.dir / "log");
+  EXPECT_EQ(ReadFile(w.dir / "2024/day05/input"), kInput);
 }
 
 }  // namespace

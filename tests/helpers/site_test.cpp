@@ -638,38 +638,6 @@ TEST(CheckSiteAnswerTest, ADayWithoutAPuzzleSaysWhatTheDaysAre) {
   }
 }
 
-TEST(CheckSiteAnswerTest, TheTimeLimitIsTheTwoMinutesItsMessageNames) {
-  EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(helpers::kSiteTimeLimit).count(), 120);
-  EXPECT_EQ(helpers::kSiteTimedOut,
-            "the site did not finish answering within two minutes (try again later)");
-}
-
-TEST(ElinksFailureTest, NamesALocalFileThatElinksRefused) {
-  const std::string refused = "ELinks: Local file access is not allowed in anonymous mode";
-  const struct {
-    Download download;
-    std::string errors;
-    std::string want;
-  } cases[] = {
-      {kInput, refused + "\n",
-       "the site sent ELinks to a local file instead of the puzzle input (ELinks refused to read "
-       "it: nothing was stored)"},
-      {kPage, "ELinks: other\n" + refused,
-       "the site sent ELinks to a local file instead of the puzzle page (ELinks refused to read "
-       "it: nothing was stored)"},
-      {kInput, "", "exit status 1"},
-      {kInput, "ELinks: SSL error\n", "exit status 1"},
-      {kInput, refused + " (and more)\n", "exit status 1"},
-      {kInput, "x" + refused + "\n", "exit status 1"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.errors);
-    EXPECT_EQ(testsupport::StatusText(
-                  helpers::ElinksFailure(c.download, c.errors, platform::Error("exit status 1"))),
-              c.want);
-  }
-}
-
 TEST(CheckSiteAnswerTest, ThePagesTitleNamesTheAskedDay) {
   // The day in the title is the one asked for, without a leading zero.
   const std::string page = "   --- Day 12: Garden Groups ---\n";

@@ -28,12 +28,12 @@ using testsupport::TempDir;
 using testsupport::WriteFile;
 
 // Far beyond any run here: the tests of the bound pass their own.
-constexpr platform::TimeLimit kNoLimit{std::chrono::minutes(10), "timed out"};
+constexpr platform::RunLimits kNoLimit{std::chrono::minutes(10), "timed out"};
 
 // Runs a shell script through CaptureOutput; "sh" is $0 and extra are $1...
 platform::Status Sh(const std::string& script, std::string* out,
                     const std::vector<std::string>& extra = {},
-                    const platform::TimeLimit& limit = kNoLimit) {
+                    const platform::RunLimits& limit = kNoLimit) {
   std::vector<std::string> argv{"sh", "-c", script, "sh"};
   argv.insert(argv.end(), extra.begin(), extra.end());
   const platform::InterruptScope interrupt;
@@ -277,7 +277,7 @@ TEST(CaptureOutputTest, WhatTheChildForksEndsWithIt) {
       {"exit 3", "exit status 3"},
       {"exec sleep 30", "timed out"},
   };
-  const platform::TimeLimit limit{std::chrono::milliseconds(500), "timed out"};
+  const platform::RunLimits limit{std::chrono::milliseconds(500), "timed out"};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.end);
     TempDir tmp;
@@ -330,7 +330,9 @@ TEST(CaptureOutputTest, AChildStillRunningAtTheLimitIsStoppedAndReaped) {
   // once the limit has passed, reaped, and its output is not handed over.
   // Without the bound each would run for a minute.
   using std::chrono::milliseconds;
-  const platform::TimeLimit limit{milliseconds(300), "the site did not finish answering"};
+  // The bound on output only ends a writer that the time limit fails to.
+  const platform::RunLimits limit{milliseconds(300), "the site did not finish answering",
+                                  size_t{16} << 20, "too much"};
   struct Case {
     const char* name;
     std::string script;
@@ -340,6 +342,7 @@ TEST(CaptureOutputTest, AChildStillRunningAtTheLimitIsStoppedAndReaped) {
       {"output open", "echo part; exec sleep 60", milliseconds(300)},
       {"output closed", "echo part; exec sleep 60 >&- 2>&-", milliseconds(300)},
       {"deaf to SIGTERM", "trap '' TERM; echo part; exec sleep 60", milliseconds(2300)},
+      {"writing without pause", "while :; do echo part; done", milliseconds(300)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -358,7 +361,7 @@ TEST(CaptureOutputTest, AChildStillRunningAtTheLimitIsStoppedAndReaped) {
 TEST(CaptureOutputTest, AChildThatEndsWithinTheLimitIsNotCut) {
   // Output that pauses, and a child that lingers after closing its output: both
   // end before the limit, and the run is whole.
-  const platform::TimeLimit limit{std::chrono::milliseconds(3000), "timed out"};
+  const platform::RunLimits limit{std::chrono::milliseconds(3000), "timed out"};
   struct Case {
     std::string script;
     std::string want;
@@ -376,6 +379,193 @@ TEST(CaptureOutputTest, AChildThatEndsWithinTheLimitIsNotCut) {
   std::string out;
   EXPECT_EQ(StatusText(Sh("echo one; exec >&- 2>&-; exit 4", &out, {}, limit)), "exit status 4");
   ExpectNoChildren();
+}
+
+TEST(CaptureOutputTest, AChildThatHasExitedEndsTheRunWhateverHoldsItsOutput) {
+  // What the child leaves behind keeps its output streams open, and writes to
+  // them later; the run ends with the child all the same, with what the child
+  // wrote and its status.
+  const platform::RunLimits limit{std::chrono::milliseconds(3000), "timed out"};
+  const std::string leave = "(trap '' TERM INT HUP; sleep 5; echo late) & echo out; ";
+  const struct {
+    std::string end;
+    std::string want;
+  } cases[] = {
+      {"exit 0", "ok"},
+      {"exit 3", "exit status 3"},
+      {"echo more >&2; exit 0", "ok"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    std::string out;
+    EXPECT_EQ(StatusText(Sh(leave + c.end, &out, {}, limit)), c.want);
+    if (c.want == "ok") {
+      EXPECT_EQ(out, "out\n");
+    }
+    ExpectNoChildren();
+  }
+}
+
+TEST(CaptureOutputTest, TheWaitAfterTheOutputEndsSharesTheLimit) {
+  // The output ends at 0.8 s, the child at 1.3 s: past the limit of 1 s, which
+  // counts from the start, not from the end of the output.
+  const platform::RunLimits limit{std::chrono::milliseconds(1000), "timed out"};
+  std::string out = "untouched";
+  EXPECT_EQ(StatusText(Sh("echo part; sleep 0.8; exec >&- 2>&-; sleep 0.5", &out, {}, limit)),
+            "timed out");
+  EXPECT_EQ(out, "untouched");
+  ExpectNoChildren();
+}
+
+TEST(CaptureOutputTest, TimeSpentStoppedDoesNotCount) {
+  // The capture runs in a process of its own, stopped (SIGSTOP, as Ctrl-Z
+  // stops a job) once the child has started, for well past its limit of
+  // three seconds. Meanwhile the child ends, or writes more than a pipe holds and
+  // waits for the reader. Resumed, the run is whole: neither is a timeout.
+  const struct {
+    const char* name;
+    std::string script;
+    size_t size;
+  } cases[] = {
+      {"ended while stopped", "echo started >\"$0\"; echo done", 5},
+      {"waiting on the pipe", "echo started >\"$0\"; head -c 1048576 /dev/zero", 1 << 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const platform::RunLimits limit{std::chrono::milliseconds(3000), "timed out"};
+      std::string out;
+      const platform::InterruptScope interrupt;
+      const platform::Status s = platform::CaptureOutput(
+          "/bin/sh", {"sh", "-c", c.script, tmp / "started"}, limit, interrupt, &out);
+      WriteFile(tmp / "result", StatusText(s) + " " + std::to_string(out.size()));
+      _exit(0);
+    }
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!testsupport::Exists(tmp / "started") && std::chrono::steady_clock::now() < give_up) {
+      usleep(1000);
+    }
+    kill(pid, SIGSTOP);
+    sleep(5);
+    kill(pid, SIGCONT);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(testsupport::ReadFile(tmp / "result"), "ok " + std::to_string(c.size));
+  }
+}
+
+TEST(CaptureOutputTest, TheWholeGroupIsAskedToEnd) {
+  // A process that the child forked hears SIGTERM too, and the child waits
+  // until it has recorded that. Sent to the child alone, the signal would
+  // leave both waiting until the grace period ends in SIGKILL, with nothing
+  // recorded. The child says it is stuck, and so is stopped, only once both
+  // are ready to hear the signal.
+  TempDir tmp;
+  const std::string script =
+      // The shells' word on a killed sleep would meet a closed pipe.
+      "exec 2>/dev/null; (trap 'echo term >\"$1\"; exit 0' TERM; : >\"$1.ready\"; "
+      "while :; do sleep 0.05; done) & "
+      "until [ -e \"$1.ready\" ]; do sleep 0.01; done; "
+      "trap 'until [ -s \"$1\" ]; do sleep 0.01; done; exit 0' TERM; "
+      "echo STUCK >&3; while :; do sleep 0.05; done";
+  const platform::RunLimits limit{std::chrono::minutes(1), "timed out", SIZE_MAX, "",
+                                  "STUCK", "stuck"};
+  std::string out;
+  // Its standard error, kept as 3, is where the sign goes.
+  EXPECT_EQ(StatusText(Sh("exec 3>&2; " + script, &out, {tmp / "heard"}, limit)), "stuck");
+  EXPECT_EQ(testsupport::Exists(tmp / "heard") ? testsupport::ReadFile(tmp / "heard") : "nothing",
+            "term\n");
+  ExpectNoChildren();
+}
+
+TEST(CaptureOutputTest, OutputPastItsBoundStopsTheChild) {
+  // Up to the bound the output is whole; one byte more, or output without
+  // end, stops the child at once (long before the time limit) and hands
+  // nothing over.
+  const size_t bound = 1 << 20;
+  const platform::RunLimits limit{std::chrono::seconds(5), "timed out", bound, "too much"};
+  const struct {
+    std::string script;
+    std::string want;
+  } cases[] = {
+      {"head -c 1048576 /dev/zero", "ok"},
+      {"head -c 1048577 /dev/zero", "too much"},
+      {"while :; do echo 0123456789; done", "too much"},
+      {"trap '' TERM; while :; do echo 0123456789; done", "too much"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::string out = "untouched";
+    EXPECT_EQ(StatusText(Sh(c.script, &out, {}, limit)), c.want);
+    EXPECT_EQ(out.size(), c.want == "ok" ? bound : 9u);
+    ExpectNoChildren();
+  }
+}
+
+TEST(CaptureOutputTest, AChildThatSaysItIsStuckIsStoppedAtOnce) {
+  // The sign may come in pieces and amid other messages; the child is stopped
+  // as soon as it is whole, long before the limit.
+  const platform::RunLimits limit{std::chrono::seconds(5), "timed out", SIZE_MAX, "",
+                                  "INTERNAL ERROR", "stuck"};
+  const struct {
+    std::string script;
+    std::string want;
+  } cases[] = {
+      {"echo 'x: INTERNAL ERROR at y' >&2; exec sleep 60", "stuck"},
+      {"echo noise >&2; printf 'INTERNAL ' >&2; sleep 0.1; echo 'ERROR' >&2; exec sleep 60",
+       "stuck"},
+      {"echo 'internal error' >&2; echo INTERNAL ERROR; exit 0", "ok"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::string out;
+    EXPECT_EQ(StatusText(Sh(c.script, &out, {}, limit)), c.want);
+    ExpectNoChildren();
+  }
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__has_feature)
+#define YULEGRAB_PLAIN_MEMORY 1
+#elif defined(__has_feature)
+#if !__has_feature(address_sanitizer)
+#define YULEGRAB_PLAIN_MEMORY 1
+#endif
+#endif
+
+TEST(CaptureOutputTest, RunningOutOfMemoryIsAnError) {
+#ifndef YULEGRAB_PLAIN_MEMORY
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#else
+  // Under an address-space limit 64 MiB above what the process uses, an
+  // output of 512 MiB cannot be kept: an error, not an abort, and the child
+  // is gone. In a process of its own, whose limit the test runner does not share.
+  TempDir tmp;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const std::string stat = testsupport::ReadFile("/proc/self/statm");
+    const rlim_t used = std::strtoull(stat.c_str(), nullptr, 10) * sysconf(_SC_PAGESIZE);
+    const rlimit limit{used + (64 << 20), RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(1);
+    std::string out;
+    platform::Status s;
+    {
+      const platform::InterruptScope interrupt;
+      s = platform::CaptureOutput("/bin/sh", {"sh", "-c", "exec head -c 536870912 /dev/zero"},
+                                  kNoLimit, interrupt, &out);
+    }
+    errno = 0;
+    const bool none_left = waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+    WriteFile(tmp / "result", StatusText(s) + (none_left ? "" : " (a child is left)"));
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(testsupport::ReadFile(tmp / "result"),
+            "read output of /bin/sh: cannot allocate memory");
+#endif
 }
 
 // The standard signals in a hexadecimal mask of /proc/<pid>/status. The C

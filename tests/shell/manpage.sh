@@ -275,7 +275,9 @@ done
 # DIAGNOSTICS; each message there must be one provoked above or begin with one
 # of them. Lines that never reach the user are named here with the reason.
 named=(
-    "the site did not finish answering within two minutes"  # helpers/site.h, kSiteTimedOut
+    "the site did not finish answering within two minutes"  # helpers/elinks.h, kSiteTimedOut
+    "the site's answer passed 64 MiB"                       # helpers/elinks.h, kAnswerTooLong
+    "the site sent ELinks to an address it cannot fetch"     # helpers/elinks.h, kElinksStuck
 )
 not_shown=(
     "interrupted"                                 # the signal ends the run first

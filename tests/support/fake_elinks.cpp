@@ -54,14 +54,27 @@ void FakeElinks::SetPolite() const { WriteFile(control_ + "/polite", ""); }
 
 void FakeElinks::SetLinger() const { WriteFile(control_ + "/linger", ""); }
 
+void FakeElinks::SetEndless() const { WriteFile(control_ + "/endless", ""); }
+
+void FakeElinks::SetHang() const { WriteFile(control_ + "/hang", ""); }
+
 void FakeElinks::SetFork() const { WriteFile(control_ + "/fork", ""); }
+
+void FakeElinks::SetForkHoldingOutput() const { WriteFile(control_ + "/fork-holding", ""); }
+
+void FakeElinks::SetForkHearingTerm() const { WriteFile(control_ + "/fork-hearing", ""); }
+
+bool FakeElinks::GrandchildHeardTerm() const {
+  return Exists(control_ + "/grandchild-heard") && ReadFile(control_ + "/grandchild-heard") == "15";
+}
 
 void FakeElinks::SetUseTerminal() const { WriteFile(control_ + "/use-terminal", ""); }
 
 void FakeElinks::Reset() const {
   for (const char* name : {"out", "err-before", "err-after", "exit", "signal", "pace", "stubborn",
                            "polite", "ended-by", "linger", "argv", "cwd", "stdin", "pid", "fork",
-                           "grandchild", "leader", "use-terminal", "terminal"}) {
+                           "grandchild", "leader", "use-terminal", "terminal", "endless", "hang",
+                           "fork-holding", "fork-hearing", "grandchild-heard"}) {
     unlink((control_ + "/" + name).c_str());
   }
 }

@@ -42,11 +42,25 @@ class FakeElinks {
   // Once it has written everything, closes its output and error and goes on
   // running, until a signal ends it (or a minute passes).
   void SetLinger() const;
+  // Writes 128 MiB of data to standard output before the output set, once
+  // it has written the errors set to come before: as good as without end.
+  void SetEndless() const;
+  // Once it has written everything, goes on running with its streams open
+  // until a signal ends it (or ten seconds pass).
+  void SetHang() const;
 
   // Forks, first of all, a process of its own that closes its standard
   // streams, ignores SIGTERM, SIGINT and SIGHUP and waits to be killed (or
   // for a minute), as ELinks' resolver would without its parent (Grandchild()).
   void SetFork() const;
+  // Forks, first of all, a process that keeps its output streams open,
+  // ignores the polite signals, and after five seconds writes "late" to
+  // standard output and ends (Grandchild()).
+  void SetForkHoldingOutput() const;
+  // Forks, first of all, a process that closes its standard streams and ends
+  // at SIGTERM, recording it (GrandchildHeardTerm()); a polite run waits for
+  // it to end before it ends itself at SIGTERM.
+  void SetForkHearingTerm() const;
   // Reads its standard input to the end, and the terminal when it has one,
   // before it answers (Terminal()).
   void SetUseTerminal() const;
@@ -67,6 +81,8 @@ class FakeElinks {
   std::vector<int> SignalsHeard() const;
   // The process id of the process that the last run forked, or -1.
   int Grandchild() const;
+  // Whether the process forked by SetForkHearingTerm heard SIGTERM.
+  bool GrandchildHeardTerm() const;
   // Whether the last run led a session and process group of its own.
   bool LedItsOwnSession() const;
   // Whether the last run that used the terminal had one: "yes", "none" (no

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "helpers/elinks.h"
 #include "helpers/site.h"
 #include "manpage/roff.h"
 
@@ -27,9 +28,9 @@ struct Group {
 const std::string kSite = "https://" + std::string(helpers::kSiteHost);
 
 // ELinks' own message, which yulegrab does not show, as a user gets it by hand.
-const std::string kByHand = "Run ELinks by hand to see its own message on standard error: elinks "
-                            "-eval 'set connection.ssl.cert_verify = 1' -source " +
-                            kSite + "/2024/day/5/input";
+const std::string kByHand =
+    "Run ELinks by hand, as yulegrab runs it, to see its own message on standard error: " +
+    helpers::ElinksCommandLine(helpers::Download::kInput, kSite + "/2024/day/5/input");
 
 const std::string kBusy = "(it may be busy or down: try again in a few minutes)";
 
@@ -101,9 +102,7 @@ std::vector<Group> Groups() {
            {"exit status 1",
             "ELinks failed: no network, a name that does not resolve, or a TLS failure, among "
             "them a certificate that fails the check. " +
-                kByHand + ". A certificate that fails shows there as ELinks: SSL error. Where "
-                "ELinks speaks another language, the refusal of a local file (below) is reported "
-                "so too."},
+                kByHand + ". A certificate that fails shows there as ELinks: SSL error."},
            {"the site sent ELinks to a local file instead of the puzzle input (ELinks refused to "
             "read it: nothing was stored)",
             "The answer was a redirect to a file: address, such as ELinks' own cookie file, "
@@ -115,9 +114,31 @@ std::vector<Group> Groups() {
            {std::string(helpers::kSiteTimedOut),
             "ELinks had not finished two minutes after it started: the site does not answer, "
             "or the transfer keeps breaking off and ELinks keeps asking again. yulegrab "
-            "stopped it, and nothing was written. Try again later, not in a loop. Ctrl-C is "
-            "safe at any moment too: it ends ELinks, nothing is written and nothing is left "
-            "behind."},
+            "stopped it, and nothing was written. Time that yulegrab spends stopped (Ctrl-Z) "
+            "does not count, and a fetch whose ELinks has finished is stored however late it "
+            "is resumed. Try again later, not in a loop. Ctrl-C is safe at any moment too: it "
+            "ends ELinks, nothing is written and nothing is left behind."},
+           {std::string(helpers::kElinksStuck),
+            "The site answered with a redirect to an address that ELinks has no way to fetch "
+            "(mailto:, telnet:, gopher:, irc: or javascript:). ELinks 0.13 reports an "
+            "internal error on its standard error (INTERNAL ERROR at connection.c) and hangs; "
+            "yulegrab stops it at once, and no program of any other kind is started. A "
+            "redirect to fsp: fails in ELinks itself, at once, as exit status 1. The site "
+            "does not do this: something between you and it answers in its place. Try again "
+            "later, from another network if it persists."},
+           {std::string(helpers::kAnswerTooLong),
+            "The answer had no end in sight: puzzle inputs are about 30 KB and pages about "
+            "5 KB. yulegrab stopped ELinks as soon as the answer passed the bound, and held "
+            "little more than that in memory. Something between you and the site sends without "
+            "end. Try again later."},
+           {"out of memory (nothing was stored)",
+            "The system refused yulegrab memory (an address-space limit such as ulimit -v, or "
+            "a machine out of memory). ELinks was stopped and the directories the run made "
+            "were removed. Outside a fetch the message is out of memory alone. Raise the limit "
+            "or free memory, and run again."},
+           {"read output of /usr/bin/elinks: cannot allocate memory",
+            "The same, met while ELinks' answer was being read: ELinks was stopped and nothing "
+            "was stored."},
            {"signal: killed",
             "ELinks was killed (or another signal, with (core dumped) when a core was written). " +
                 kByHand + "."},

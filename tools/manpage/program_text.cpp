@@ -35,15 +35,18 @@ ELinks is told to check the site's certificate against the system store
 .RB ( ca\-certificates ),
 whatever its own configuration says, and runs in anonymous mode
 .RB ( "\-anonymous 1" ),
-so that it reads no local file when a redirect points at one.
+so that it reads no local file when a redirect points at one, and it writes
+the page in UTF\-8 with its own words in English, so that the stored page
+is the same bytes in every locale.
 Log in to the site once in ELinks so that its cookie store keeps the session.
 When the site answers with one of its refusals instead (not logged in, not
 unlocked yet, no such puzzle), with an outage or rate\-limit page of its
 front end, with nothing, or with a transfer cut short, that is an error and
 nothing is stored (see
 .BR DIAGNOSTICS ).
-A fetch that has not ended two minutes after ELinks started is stopped, and
-nothing is stored.
+A fetch that has not ended two minutes after ELinks started (not counting
+the time yulegrab spends stopped), or whose answer passes 64 MiB, is stopped,
+and nothing is stored.
 ELinks hides what yulegrab cannot see: it exits with status 0 whatever the
 HTTP status and prints no headers.
 A transfer that breaks off exactly at the end of a line, with a clean close,
