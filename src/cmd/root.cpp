@@ -1,5 +1,6 @@
 #include "cmd/root.h"
 
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -80,8 +81,11 @@ void Execute(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     // What the run had begun is undone as it unwound (a fetch reports its own
     // failure); the report itself allocates nothing.
-    constexpr char kReport[] = "Error: out of memory\n";
-    if (::write(STDERR_FILENO, kReport, sizeof kReport - 1) < 0) {
+    constexpr std::string_view kOutOfMemory = "out of memory\n";
+    const iovec line[] = {
+        {const_cast<char*>(platform::kErrorLineStart.data()), platform::kErrorLineStart.size()},
+        {const_cast<char*>(kOutOfMemory.data()), kOutOfMemory.size()}};
+    if (::writev(STDERR_FILENO, line, 2) < 0) {
     }
   }
   if (status != 0) std::exit(1);

@@ -44,8 +44,9 @@ class FdOutput : public Output {
 // The line that reports a failure: "Error: " and the message. The front end
 // follows it with usage (or not); the workspace root search writes it alone
 // before it ends the run.
+inline constexpr std::string_view kErrorLineStart = "Error: ";
 inline std::string ErrorLine(std::string_view message) {
-  std::string line = "Error: ";
+  std::string line(kErrorLineStart);
   line += message;
   line += '\n';
   return line;
