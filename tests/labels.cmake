@@ -9,6 +9,10 @@
 #   slow  takes seconds by design: a grace period waited out, the real ELinks
 #         in namespaces, shells driven through many completions, compilers
 #         run. `ctest -LE slow` leaves them out of a quick loop.
+#   once  checks what no compiler or sanitizer can change: the source tree,
+#         the scripts' and the page's lint, tools/check's installer, the
+#         install layout, the labels, both compilers run on a probe of their
+#         own. A whole tools/check runs them in the package build only.
 # One test or one suite a rule, so that tests/shell/labels.sh can tell a rule
 # that no longer names anything (a renamed test) from one that does.
 set(yulegrab_label_rules
@@ -28,7 +32,15 @@ set(yulegrab_label_rules
   slow "^shell[.]completion_bash$"
   slow "^shell[.]completion_powershell$"
   slow "^shell[.]status_nodiscard$"
-  slow "^shell[.]buildflags$")
+  slow "^shell[.]buildflags$"
+  once "^shell[.]check_install$"
+  once "^shell[.]completion_lint$"
+  once "^shell[.]include_graph$"
+  once "^shell[.]install$"
+  once "^shell[.]labels$"
+  once "^shell[.]manpage$"
+  once "^shell[.]status_nodiscard$"
+  once "^shell[.]unicode_table$")
 
 function(yulegrab_label_tests)
   list(LENGTH yulegrab_label_rules count)
