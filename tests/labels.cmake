@@ -12,7 +12,7 @@
 #   once  checks what no compiler or sanitizer can change: the source tree,
 #         the scripts' and the page's lint, tools/check's installer, the
 #         install layout, the labels, both compilers run on a probe of their
-#         own. A whole tools/check runs them in the package build only.
+#         own. A tools/check run with the package stage runs them there only.
 # One test or one suite a rule, so that tests/shell/labels.sh can tell a rule
 # that no longer names anything (a renamed test) from one that does.
 set(yulegrab_label_rules
