@@ -56,7 +56,7 @@ std::string CurrentTest() {
 }  // namespace
 
 void RepeatedRound(int round, int first_native) {
-  if (round >= first_native) NativeTest() = CurrentTest();
+  NativeTest() = round >= first_native ? CurrentTest() : "";
 }
 
 std::vector<std::string> RunOptions::DefaultEnv() {
