@@ -10,6 +10,11 @@
 #         in namespaces, shells driven through many completions, compilers
 #         run, the GoogleTest programs run again without root (shell.labels).
 #         `ctest -LE slow` leaves them out of a quick loop.
+#   once  checks what no compiler or sanitizer can change: the source tree,
+#         the scripts' and the page's lint, tools/check's installer, the
+#         install layout, the labels, the README's blocks, both compilers run
+#         on a probe of their own. A tools/check run with the package stage
+#         runs them there only.
 # One test or one suite a rule, so that tests/shell/labels.sh can tell a rule
 # that no longer names anything (a renamed test) from one that does.
 set(yulegrab_label_rules
@@ -33,7 +38,18 @@ set(yulegrab_label_rules
   slow "^shell[.]readme_powershell$"
   slow "^shell[.]status_nodiscard$"
   slow "^shell[.]buildflags$"
-  slow "^shell[.]labels$")
+  slow "^shell[.]labels$"
+  once "^shell[.]check_install$"
+  once "^shell[.]completion_lint$"
+  once "^shell[.]include_graph$"
+  once "^shell[.]install$"
+  once "^shell[.]labels$"
+  once "^shell[.]manpage$"
+  once "^shell[.]readme$"
+  once "^shell[.]readme_setup$"
+  once "^shell[.]readme_zsh_uninstall$"
+  once "^shell[.]status_nodiscard$"
+  once "^shell[.]unicode_table$")
 
 function(yulegrab_label_tests)
   list(LENGTH yulegrab_label_rules count)

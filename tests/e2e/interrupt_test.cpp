@@ -377,6 +377,7 @@ TEST_F(InterruptTest, NothingOfElinksOutlivesAnEarlySignal) {
   std::uniform_int_distribution<long> while_writing(0, 40000);
   int forked_then_signalled = 0;
   for (int round = 0; round < 300; ++round) {
+    testsupport::RepeatedRound(round);
     const int signo = signals[round % 3];
     SCOPED_TRACE("round " + std::to_string(round) + ", signal " + std::to_string(signo));
     NewRound(fresh, 20, 3000);
@@ -481,6 +482,7 @@ TEST_F(InterruptTest, SignalToDeathWithinTheGracePeriodUnderLoad) {
       });
     }
     for (int i = 0; i < 18; ++i, ++round) {
+      testsupport::RepeatedRound(round);
       const Mode mode = static_cast<Mode>(i % 3);
       const int signo = signals[i / 3 % 3];
       SCOPED_TRACE("round " + std::to_string(round) + (loaded ? ", loaded" : "") + ", mode " +

@@ -19,7 +19,7 @@ all=$(names)
 [[ -n $all ]] || { echo "FAIL ctest lists no test"; exit 1; }
 
 # The rules: lines such as '  root "^(RealElinksTest|WriteFailureTest)[.]"'.
-rules=$(sed -n 's/^ *\(root\|pwsh\|slow\) "\(.*\)")\{0,1\}$/\1 \2/p' "$src/tests/labels.cmake")
+rules=$(sed -n 's/^ *\(root\|pwsh\|slow\|once\) "\(.*\)")\{0,1\}$/\1 \2/p' "$src/tests/labels.cmake")
 [[ -n $rules ]] || { echo "FAIL no rule read from tests/labels.cmake"; exit 1; }
 declare -A named
 while read -r label pattern; do

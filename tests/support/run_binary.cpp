@@ -42,7 +42,22 @@ platform::UniqueFd OpenStream(const std::string& path, int flags) {
   return fd;
 }
 
+// The test whose later rounds run natively (RepeatedRound), by its full name.
+std::string& NativeTest() {
+  static std::string name;
+  return name;
+}
+
+std::string CurrentTest() {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return info == nullptr ? "" : std::string(info->test_suite_name()) + "." + info->name();
+}
+
 }  // namespace
+
+void RepeatedRound(int round, int first_native) {
+  NativeTest() = round >= first_native ? CurrentTest() : "";
+}
 
 std::vector<std::string> RunOptions::DefaultEnv() {
   return {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=/nonexistent-home", "LANG=C.UTF-8",
@@ -65,7 +80,8 @@ void SetEnv(std::vector<std::string>& env, const std::string& entry) {
 ExecLine::ExecLine(const RunOptions& o) : program_(o.program), env_text_(o.env) {
   argv_text_ = {o.argv0};
   const char* wrapper = getenv("YULEGRAB_TEST_WRAPPER");
-  if (wrapper != nullptr && *wrapper != '\0' && o.program == YULEGRAB_BINARY) {
+  if (wrapper != nullptr && *wrapper != '\0' && o.program == YULEGRAB_BINARY &&
+      (NativeTest().empty() || NativeTest() != CurrentTest())) {
     argv_text_ = {wrapper, o.program};
     program_ = wrapper;
   }

@@ -49,6 +49,13 @@ class ExecLine {
   std::vector<char*> argv_, envp_;
 };
 
+// For a test that repeats one path for many rounds (a signal at random
+// moments, say), called at the top of each round: from round first_native on,
+// the program runs natively even where YULEGRAB_TEST_WRAPPER (valgrind) is
+// set, so that the wrapper checks the path in the first rounds without paying
+// its start-up for every repetition. It holds until the test ends.
+void RepeatedRound(int round, int first_native = 3);
+
 // Runs the program to its end and captures both streams exactly.
 RunResult Run(const RunOptions& options);
 
