@@ -51,7 +51,8 @@ LocalDate Today() {
 }
 
 std::chrono::system_clock::time_point Now() {
-  return std::chrono::system_clock::from_time_t(std::time(nullptr));
+  // Whole seconds, as time() gives them; through the clock the runtime already imports.
+  return std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
 }
 
 }  // namespace platform
