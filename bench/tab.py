@@ -168,11 +168,14 @@ bindkey -e
         for line in YULEGRAB_LINES:
             name = FLOORS[line].split(" ")[0]
             if answers[line]:
-                offer = "printf '%s\\n' " + " ".join(fish_quote(e) for e in answers[line])
+                offer = "; printf '%s\\n' " + " ".join(fish_quote(e) for e in answers[line])
+                files = "-f "
             else:
-                offer = 'complete -C"__floor_no_such_command "'
-            floors.append(f"function __{name}; set -l out (/bin/true); {offer}; end\n"
-                          f"complete -c {name} -f -a '(__{name})'")
+                # Without -f fish completes the file names itself, as it does for yulegrab's
+                # empty answer.
+                offer = files = ""
+            floors.append(f"function __{name}; set -l out (/bin/true){offer}; end\n"
+                          f"complete -c {name} {files}-a '(__{name})'")
         with open(rc, "w") as f:
             f.write(f"""source {script}
 {chr(10).join(floors)}
