@@ -51,8 +51,7 @@ LocalDate Today() {
 }
 
 std::chrono::system_clock::time_point Now() {
-  // Whole seconds, as time() gives them; through the clock the runtime already imports.
-  return std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
+  return std::chrono::system_clock::from_time_t(std::time(nullptr));
 }
 
 }  // namespace platform
