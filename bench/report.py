@@ -27,7 +27,7 @@ import stats  # noqa: E402
 STARTUP_LIMIT = 1.3
 INSTRUCTION_LIMIT_TODAY = 200_000
 INSTRUCTION_LIMIT_COMPLETE = 100_000
-TAB_SLACK_MS = 0.5
+TAB_SLACK_MS = 0.25
 FETCH_LIMIT = 1.02
 FAKE_FETCH_SLACK_MS = 0.25
 # The Debian package's binary against the upstream build, paired (YULEGRAB_BENCH_PACKAGE).
@@ -157,7 +157,7 @@ def tab_rows(report, results, facts):
                 values = [r[line] - r[floor] for r in rounds if line in r and floor in r]
                 report.add(f"tab-{mode}-{shell}-{key}", f"Tab, {shell}, {name}: `{line}<Tab>`",
                            f"{med(line):.2f} ms", f"{med(floor):.2f} ms (fair floor)", values, diff_ms,
-                           TAB_SLACK_MS, f"≤ floor + {TAB_SLACK_MS:.1f} ms")
+                           TAB_SLACK_MS, f"≤ floor + {TAB_SLACK_MS:.2f} ms")
                 detail.append(cells(shell, name, f"`{line}<Tab>`", f"{med(line):.2f} ms", f"{med(floor):.2f} ms",
                                     diff_ms(stats.median(values)), str(len(values))))
                 mine = PACKAGE_LINES[line]
@@ -187,7 +187,7 @@ def main():
     if "pwsh_skipped" in facts:
         for key, line in LINES:
             report.skipped(f"tab-loop-pwsh-{key}", f"Tab, pwsh, shell's own loop: `{line}<Tab>`",
-                           facts["pwsh_skipped"], f"≤ floor + {TAB_SLACK_MS:.1f} ms")
+                           facts["pwsh_skipped"], f"≤ floor + {TAB_SLACK_MS:.2f} ms")
 
     table = ["| Measure | yulegrab, median | Floor, median, same rounds | Per-round figure: median (rounds) "
              "| 95 % interval of the median | Target | Result |",
