@@ -27,14 +27,18 @@ import stats  # noqa: E402
 STARTUP_LIMIT = 1.3
 INSTRUCTION_LIMIT_TODAY = 200_000
 INSTRUCTION_LIMIT_COMPLETE = 100_000
-TAB_SLACK_MS = 0.5
+TAB_SLACK_MS = 0.25
 FETCH_LIMIT = 1.02
 FAKE_FETCH_SLACK_MS = 0.25
+# The Debian package's binary against the upstream build, paired (YULEGRAB_BENCH_PACKAGE).
+PACKAGE_SLACK_MS = 0.05
 
 LINES = [("root", "yulegrab "), ("get", "yulegrab get"), ("flags", "yulegrab getinput -"),
          ("year", "yulegrab getinput --year "), ("help", "yulegrab help c")]
 # The fair floor of each line (tab.py): its own command, offering what yulegrab offers.
 FLOORS = {line: f"floor{i} " + line[len("yulegrab "):] for i, (_, line) in enumerate(LINES)}
+# The same lines completed with the package's binary (tab.py's TAB_PACKAGE_BIN).
+PACKAGE_LINES = {line: "yulegrab-pkg" + line[len("yulegrab"):] for _, line in LINES}
 
 
 def spawned(results, name):
@@ -133,6 +137,7 @@ def fetch_rows(report, results, facts):
 
 def tab_rows(report, results, facts):
     detail = []
+    package = []
     for mode, name in [("loop", "shell's own loop"), ("pty", "pseudo-terminal")]:
         with open(os.path.join(results, f"tab-{mode}.json")) as f:
             shells = json.load(f)
@@ -152,10 +157,19 @@ def tab_rows(report, results, facts):
                 values = [r[line] - r[floor] for r in rounds if line in r and floor in r]
                 report.add(f"tab-{mode}-{shell}-{key}", f"Tab, {shell}, {name}: `{line}<Tab>`",
                            f"{med(line):.2f} ms", f"{med(floor):.2f} ms (fair floor)", values, diff_ms,
-                           TAB_SLACK_MS, f"≤ floor + {TAB_SLACK_MS:.1f} ms")
+                           TAB_SLACK_MS, f"≤ floor + {TAB_SLACK_MS:.2f} ms")
                 detail.append(cells(shell, name, f"`{line}<Tab>`", f"{med(line):.2f} ms", f"{med(floor):.2f} ms",
                                     diff_ms(stats.median(values)), str(len(values))))
-    return detail
+                mine = PACKAGE_LINES[line]
+                pairs = [r[mine] - r[line] for r in rounds if mine in r and line in r]
+                if pairs:
+                    own = [r[mine] - r[floor] for r in rounds if mine in r and floor in r]
+                    lo, hi = stats.median_interval(pairs)
+                    package.append(cells(shell, name, f"`{line}<Tab>`", diff_ms(stats.median(values)),
+                                         diff_ms(stats.median(own)),
+                                         f"{diff_ms(stats.median(pairs))} ({diff_ms(lo)} to {diff_ms(hi)})",
+                                         str(len(pairs)), stats.verdict(pairs, PACKAGE_SLACK_MS)))
+    return detail, package
 
 
 def main():
@@ -169,11 +183,11 @@ def main():
     report = Report()
     process_rows(report, results, facts)
     fetch_rows(report, results, facts)
-    detail = tab_rows(report, results, facts)
+    detail, package = tab_rows(report, results, facts)
     if "pwsh_skipped" in facts:
         for key, line in LINES:
             report.skipped(f"tab-loop-pwsh-{key}", f"Tab, pwsh, shell's own loop: `{line}<Tab>`",
-                           facts["pwsh_skipped"], f"≤ floor + {TAB_SLACK_MS:.1f} ms")
+                           facts["pwsh_skipped"], f"≤ floor + {TAB_SLACK_MS:.2f} ms")
 
     table = ["| Measure | yulegrab, median | Floor, median, same rounds | Per-round figure: median (rounds) "
              "| 95 % interval of the median | Target | Result |",
@@ -238,6 +252,20 @@ def main():
                   "offers for it; in bash's loop an empty answer is followed by `compgen -f`, the file "
                   "names that readline then lists itself, for yulegrab and the floor alike.\n\n")
         out.write("\n".join(tabs) + "\n")
+        if package:
+            true_i = int(facts["instructions_true"])
+            out.write("\n## The Debian package's binary beside the upstream build\n\n"
+                      f"The package: {facts['package']}. Every Tab line was completed with it too, in the "
+                      "same rounds (its binary installed as the command `yulegrab-pkg`, the same script "
+                      "registered for it), so each round pairs the two builds. Instructions for "
+                      f"`__complete getinput -`: upstream {int(facts['instructions_complete_flags']):,}, "
+                      f"the package {int(facts['instructions_package_complete_flags']):,}; for `today` "
+                      f"{int(facts['instructions_today']):,} and {int(facts['instructions_package_today']):,} "
+                      f"(`/bin/true` {true_i:,}). Target: the package within "
+                      f"{PACKAGE_SLACK_MS:.2f} ms of the upstream build on every line.\n\n")
+            out.write("\n".join(["| Shell | Timed | Line | upstream − floor | package − floor "
+                                  "| package − upstream, paired (95 % interval) | rounds | Result |",
+                                  "| --- | --- | --- | --- | --- | --- | --- | --- |"] + package) + "\n")
         flagged = [r[0] for r in report.rows if r[7] in ("MISS", "NOISY")]
         if flagged:
             out.write("\n## Missed and noisy targets\n")

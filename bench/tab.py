@@ -20,6 +20,10 @@ CompletionResults in PowerShell; where yulegrab's answer is empty (`--year `) th
 too, leaves the file names to the shell (readline's `-o default`, zsh's _files, fish's
 own file completion, PowerShell's provider). PWSH, given in loop mode, adds PowerShell.
 
+With TAB_PACKAGE_BIN set to a second yulegrab binary (the Debian package's), each round
+also completes every line with that binary, installed as the command yulegrab-pkg with
+the same script registered for it, so that the two builds are paired in the same rounds.
+
 OUT_JSON gets, per shell, "rounds": a list of {line: milliseconds} (a line missing where
 its press was discarded), "capped": whether the time cap ended the rounds, and on the
 pseudo-terminal "discarded": {reason: count}.
@@ -45,6 +49,9 @@ import stats  # noqa: E402
 YULEGRAB_LINES = ["yulegrab ", "yulegrab get", "yulegrab getinput -", "yulegrab getinput --year ",
                   "yulegrab help c"]
 FLOORS = {line: f"floor{i} " + line[len("yulegrab "):] for i, line in enumerate(YULEGRAB_LINES)}
+# The same lines for the second binary (TAB_PACKAGE_BIN), under a command name of its own.
+PACKAGE = "yulegrab-pkg"
+PACKAGE_LINES = {line: PACKAGE + line[len("yulegrab"):] for line in YULEGRAB_LINES}
 SHELLS = ["bash", "zsh", "fish"]
 BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
 # The shell has drawn everything for a key once it writes nothing for this long.
@@ -64,7 +71,25 @@ def answer(binary, line):
 
 
 def lines_of():
-    return YULEGRAB_LINES + [FLOORS[line] for line in YULEGRAB_LINES]
+    lines = YULEGRAB_LINES + [FLOORS[line] for line in YULEGRAB_LINES]
+    if os.environ.get("TAB_PACKAGE_BIN"):
+        lines += [PACKAGE_LINES[line] for line in YULEGRAB_LINES]
+    return lines
+
+
+def package_registration(shell, script):
+    """Registers yulegrab's script for the second binary too, or nothing without one."""
+    if not os.environ.get("TAB_PACKAGE_BIN"):
+        return ""
+    if shell == "bash":
+        return f"complete -o default -F __yulegrab_complete {PACKAGE}\n"
+    if shell == "zsh":
+        return f"compdef _yulegrab {PACKAGE}\n"
+    if shell == "fish":
+        return (f"complete -c {PACKAGE} -f -n __yulegrab_request -a '$__yulegrab_offer'\n"
+                f"complete -c {PACKAGE} -f -k -n __yulegrab_request -a '$__yulegrab_ordered'\n")
+    return (f"(Get-Content -Raw {ps_quote(script)}) -replace \"-CommandName 'yulegrab'\", "
+            f"\"-CommandName '{PACKAGE}'\" | Invoke-Expression\n")
 
 
 def sh_quote(text):
@@ -140,7 +165,7 @@ def setup(work, binary, shell, cwd, env, pwsh):
         with open(rc, "w") as f:
             f.write(f"""source {BASH_COMPLETION}
 source {script}
-{chr(10).join(floors)}
+{package_registration(shell, script)}{chr(10).join(floors)}
 PS1='P> '
 if [[ $- == *i* ]]; then
   bind 'set show-all-if-ambiguous on'
@@ -161,21 +186,27 @@ fi
             f.write(f"""PS1='P> '
 autoload -Uz compinit && compinit -u -D
 source {script}
-{chr(10).join(floors)}
+{package_registration(shell, script)}{chr(10).join(floors)}
 bindkey -e
 """)
     elif shell == "fish":
         for line in YULEGRAB_LINES:
             name = FLOORS[line].split(" ")[0]
             if answers[line]:
-                offer = "printf '%s\\n' " + " ".join(fish_quote(e) for e in answers[line])
+                offer = "; printf '%s\\n' " + " ".join(fish_quote(e) for e in answers[line])
+                files = "-f "
             else:
-                offer = 'complete -C"__floor_no_such_command "'
-            floors.append(f"function __{name}; set -l out (/bin/true); {offer}; end\n"
-                          f"complete -c {name} -f -a '(__{name})'")
+                # Without -f fish completes the file names itself, as it does for yulegrab's
+                # empty answer.
+                offer = files = ""
+            floors.append(f"function __{name}; set -l out (/bin/true){offer}; end\n"
+                          f"complete -c {name} {files}-a '(__{name})'")
         with open(rc, "w") as f:
-            f.write(f"""source {script}
-{chr(10).join(floors)}
+            # An installed yulegrab's completion file would be loaded over the script at the
+            # first Tab (fish loads a command's file from its vendor directories on its own).
+            f.write(f"""set -g fish_complete_path (string match -rv -- 'vendor_completions\\.d$' $fish_complete_path)
+source {script}
+{package_registration(shell, script)}{chr(10).join(floors)}
 function fish_prompt; echo -n 'P> '; end
 set -g fish_greeting
 set -g fish_autosuggestion_enabled 0
@@ -193,7 +224,8 @@ set -g fish_autosuggestion_enabled 0
     $null = /bin/true{made}
 }}""")
         with open(rc, "w") as f:
-            f.write(f"Get-Content -Raw {script} | Invoke-Expression\n" + "\n".join(floors) + "\n")
+            f.write(f"Get-Content -Raw {script} | Invoke-Expression\n" + package_registration(shell, script)
+                    + "\n".join(floors) + "\n")
     return rc
 
 
@@ -376,6 +408,7 @@ SHOWN = {
 }
 for _line in YULEGRAB_LINES:
     SHOWN[FLOORS[_line]] = SHOWN[_line]
+    SHOWN[PACKAGE_LINES[_line]] = SHOWN[_line]
 
 
 FISH_TIME = re.compile(r"Executed in\s+([0-9.]+) (micros|millis|secs|mins)")
@@ -384,9 +417,18 @@ BATCH = {"bash": 50, "fish": 50, "pwsh": 100}
 
 
 def differences(per_round):
-    """{yulegrab line: [its time minus its floor's, per round where both were timed]}."""
-    return {line: [r[line] - r[FLOORS[line]] for r in per_round if line in r and FLOORS[line] in r]
-            for line in YULEGRAB_LINES}
+    """{yulegrab line: [its time minus its floor's, per round where both were timed]}, and the
+    same for the second binary's lines where there are any."""
+    pairs = [(line, FLOORS[line]) for line in YULEGRAB_LINES]
+    if os.environ.get("TAB_PACKAGE_BIN"):
+        pairs += [(PACKAGE_LINES[line], line) for line in YULEGRAB_LINES]
+    return {line: [r[line] - r[floor] for r in per_round if line in r and floor in r]
+            for line, floor in pairs}
+
+
+def shared(cap):
+    """A row's cap such that a shell's rows take no longer with the second binary's rows."""
+    return cap * len(YULEGRAB_LINES) / len(differences([]))
 
 
 def orders(count, n):
@@ -433,7 +475,7 @@ def loop_batch(shell, rc, lines, cwd, env, work, pwsh, count):
 
 
 def run_loop(shell, rc, lines, cwd, env, cap, work, pwsh):
-    rule = stats.Rounds({line: WIDTH_MS for line in YULEGRAB_LINES}, cap, 100)
+    rule = stats.Rounds({line: WIDTH_MS for line in differences([])}, shared(cap), 100)
     per_round = []
     if shell != "zsh":
         while not rule.done(differences(per_round)):
@@ -481,7 +523,7 @@ def run_pty(shell, rc, lines, cwd, env, cap):
     term.quiet(0.5)
     per_round = []
     discarded = {}
-    rule = stats.Rounds({line: WIDTH_MS for line in YULEGRAB_LINES}, cap, 30)
+    rule = stats.Rounds({line: WIDTH_MS for line in differences([])}, shared(cap), 30)
     while not rule.done(differences(per_round)):
         times = {}
         for line in random.sample(lines, len(lines)):
@@ -530,7 +572,10 @@ def main():
     os.makedirs(bin_dir, exist_ok=True)
     # PowerShell looks the command up before it asks the completer, and a name found
     # nowhere costs it a search of every module: the floors are commands too.
-    for name, target in [("yulegrab", binary)] + [(f.split(" ")[0], "/bin/true") for f in FLOORS.values()]:
+    links = [("yulegrab", binary)] + [(f.split(" ")[0], "/bin/true") for f in FLOORS.values()]
+    if os.environ.get("TAB_PACKAGE_BIN"):
+        links.append((PACKAGE, os.path.realpath(os.environ["TAB_PACKAGE_BIN"])))
+    for name, target in links:
         if not os.path.lexists(os.path.join(bin_dir, name)):
             os.symlink(target, os.path.join(bin_dir, name))
     cwd = os.path.join(work, "tab-cwd")

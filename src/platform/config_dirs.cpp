@@ -10,8 +10,8 @@
 namespace platform {
 
 std::optional<std::string> AccountHomeDir(unsigned uid) {
-  long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buf(hint > 0 ? static_cast<std::size_t>(hint) : 1024);
+  // The C library's own hint (sysconf) is this size; the loop below grows it where needed.
+  std::vector<char> buf(1024);
   // Entries can outgrow the system's hint; give up past 1 MiB, no real entry is that long.
   constexpr std::size_t kMaxBuffer = std::size_t{1} << 20;
   for (;;) {

@@ -78,7 +78,10 @@ InterruptScope::~InterruptScope() {
   g_caught.first = 0;
   g_caught.count = 0;
   if (signo == 0) return;
-  ::signal(signo, SIG_DFL);
+  // sigaction rather than signal(): one C library function fewer to bind at every start.
+  struct sigaction fallback{};
+  fallback.sa_handler = SIG_DFL;
+  ::sigaction(signo, &fallback, nullptr);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, signo);

@@ -108,6 +108,8 @@ bool IsPrint(char32_t r) {
 }
 
 bool IsSpace(char32_t r) {
+  // Most text is ASCII: no table walk for it.
+  if (r < 0x80) return r == U' ' || (r >= U'\t' && r <= U'\r');
   constexpr char32_t kSpaces[] = {U'\t',     U'\n',     U'\v',     U'\f',     U'\r',
                                   U' ',      U'\u0085', U'\u00A0', U'\u1680', U'\u2028',
                                   U'\u2029', U'\u202F', U'\u205F', U'\u3000'};

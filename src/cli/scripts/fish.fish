@@ -85,14 +85,15 @@ function __@IDENT@_request
     switch $directive
         case 4
         case 0
-            if not set -q out[1]
-                # Nothing offered and file names allowed: fish's own.
-                set __@IDENT@_offer (__@IDENT@_files "$cur")
-            end
+            # Nothing offered and file names allowed: the entries' condition fails, which
+            # takes their -f with it, and fish completes the file names itself, with no
+            # second completion run for them.
+            set -q out[1]; or return 1
         case '*'
             __@IDENT@_directive $directive "$cur"
     end
-    # An entry whose condition fails loses its -f too: fish would add file names.
+    # Otherwise the condition holds: an entry whose condition fails loses its -f too, and
+    # fish would add file names.
     return 0
 end
 
