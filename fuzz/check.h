@@ -28,7 +28,8 @@ inline std::string Escape(std::string_view text) {
   return out;
 }
 
-[[noreturn]] inline void Fail(const char* file, int line, const char* what, const std::string& detail) {
+[[noreturn]] inline void Fail(const char* file, int line, const char* what,
+                              const std::string& detail) {
   std::fprintf(stderr, "%s:%d: property failed: %s\n%s\n", file, line, what, detail.c_str());
   std::abort();
 }
@@ -36,8 +37,8 @@ inline std::string Escape(std::string_view text) {
 }  // namespace fuzzcheck
 
 // CHECK(condition, detail): detail is a std::string expression, built only on failure.
-#define CHECK(cond, detail)                                          \
-  do {                                                               \
+#define CHECK(cond, detail)                                            \
+  do {                                                                 \
     if (!(cond)) fuzzcheck::Fail(__FILE__, __LINE__, #cond, (detail)); \
   } while (0)
 
@@ -50,7 +51,6 @@ using testsupport::ForEachRune;
 using testsupport::IsValidUtf8;
 using testsupport::Unquote;
 using testsupport::UnquoteBody;
-
 
 // The first letter of a non-empty text as the front end counts letters: a
 // whole UTF-8 character, or a single byte when no valid character starts there.

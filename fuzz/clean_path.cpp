@@ -3,6 +3,8 @@
 // walks the components, and joining is cleaning of the joined text.
 //
 // Input: a path; a first "\0" splits it into a directory and a name for JoinPath.
+#include "platform/clean_path.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "check.h"
-#include "platform/clean_path.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ void CheckCleanForm(std::string_view in, const std::string& out) {
   if (out == "/" || out == ".") return;
   CHECK(out.back() != '/', story + ": trailing slash");
   bool names_begun = false;
-  const std::string_view body = out[0] == '/' ? std::string_view(out).substr(1) : std::string_view(out);
+  const std::string_view body =
+      out[0] == '/' ? std::string_view(out).substr(1) : std::string_view(out);
   for (std::string_view c : Components(body)) {
     CHECK(!c.empty(), story + ": empty component");
     CHECK(c != ".", story + ": \".\" component");
@@ -93,9 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (nul != std::string_view::npos) {
     const std::string_view dir = in.substr(0, nul), name = in.substr(nul + 1);
     const std::string joined = platform::JoinPath(dir, name);
-    const std::string want =
-        dir.empty() ? platform::CleanPath(name) : platform::CleanPath(std::string(dir) + "/" + std::string(name));
-    CHECK(joined == want, "JoinPath(" + Escape(dir) + ", " + Escape(name) + ") = " + Escape(joined));
+    const std::string want = dir.empty()
+                                 ? platform::CleanPath(name)
+                                 : platform::CleanPath(std::string(dir) + "/" + std::string(name));
+    CHECK(joined == want,
+          "JoinPath(" + Escape(dir) + ", " + Escape(name) + ") = " + Escape(joined));
   }
   return 0;
 }

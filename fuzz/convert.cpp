@@ -3,6 +3,8 @@
 // taken from strtoull, and decimal inputs compared with strtoll outright.
 //
 // Input: the text to convert.
+#include "cli/convert.h"
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +14,6 @@
 #include <string_view>
 
 #include "check.h"
-#include "cli/convert.h"
 #include "platform/quote.h"
 
 namespace {
@@ -96,8 +97,9 @@ Expected Reference(std::string_view text) {
   if (!Unsigned(digits, base, magnitude)) return {Kind::Range, 0};
   constexpr uint64_t kLimit = uint64_t{1} << 63;
   if (negative ? magnitude > kLimit : magnitude >= kLimit) return {Kind::Range, 0};
-  const int64_t value = negative ? (magnitude == kLimit ? INT64_MIN : -static_cast<int64_t>(magnitude))
-                                 : static_cast<int64_t>(magnitude);
+  const int64_t value = negative
+                            ? (magnitude == kLimit ? INT64_MIN : -static_cast<int64_t>(magnitude))
+                            : static_cast<int64_t>(magnitude);
   return {Kind::Ok, value};
 }
 
@@ -119,20 +121,22 @@ void CheckInt(std::string_view text) {
   int64_t got = 12345;
   const platform::Status st = cli::ParseInt(text, &got);
   const Expected want = Reference(text);
-  const std::string story = "ParseInt(" + Escape(text) + ") = " +
-                            (st.failed() ? st.error().message() : std::to_string(got)) + ", reference kind " +
-                            std::to_string(static_cast<int>(want.kind)) + " value " +
-                            std::to_string(want.value);
+  const std::string story = "ParseInt(" + Escape(text) +
+                            ") = " + (st.failed() ? st.error().message() : std::to_string(got)) +
+                            ", reference kind " + std::to_string(static_cast<int>(want.kind)) +
+                            " value " + std::to_string(want.value);
   switch (want.kind) {
     case Kind::Ok:
       CHECK(st.ok() && got == want.value, story);
       break;
     case Kind::Syntax:
-      CHECK(st.failed() && st.error().message() == Reason("ParseInt", text, "invalid syntax"), story);
+      CHECK(st.failed() && st.error().message() == Reason("ParseInt", text, "invalid syntax"),
+            story);
       CHECK(got == 12345, story + ": failed conversion changed the value");
       break;
     case Kind::Range:
-      CHECK(st.failed() && st.error().message() == Reason("ParseInt", text, "value out of range"), story);
+      CHECK(st.failed() && st.error().message() == Reason("ParseInt", text, "value out of range"),
+            story);
       CHECK(got == 12345, story + ": failed conversion changed the value");
       break;
   }
@@ -143,7 +147,8 @@ void CheckInt(std::string_view text) {
     const long long ref = std::strtoll(copy.c_str(), &end, 10);
     const bool range = errno == ERANGE;
     CHECK(end == copy.c_str() + copy.size(), story);
-    CHECK(range ? st.failed() && st.error().message() == Reason("ParseInt", text, "value out of range")
+    CHECK(range ? st.failed() &&
+                      st.error().message() == Reason("ParseInt", text, "value out of range")
                 : st.ok() && got == ref,
           story + "; strtoll gives " + std::to_string(ref) + (range ? " (out of range)" : ""));
   }
@@ -164,7 +169,8 @@ void CheckBool(std::string_view text) {
   for (auto f : kFalse) want = text == f ? 0 : want;
   const std::string story = "ParseBool(" + Escape(text) + ")";
   if (want < 0) {
-    CHECK(st.failed() && st.error().message() == Reason("ParseBool", text, "invalid syntax"), story);
+    CHECK(st.failed() && st.error().message() == Reason("ParseBool", text, "invalid syntax"),
+          story);
   } else {
     CHECK(st.ok() && got == (want == 1), story);
   }
@@ -172,7 +178,8 @@ void CheckBool(std::string_view text) {
 
 // Every int64 written in each base the grammar knows reads back to itself.
 void CheckWritten(int64_t v) {
-  const uint64_t magnitude = v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  const uint64_t magnitude =
+      v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
   const std::string sign = v < 0 ? "-" : "";
   char buf[80];
   std::string forms[4];
@@ -183,13 +190,15 @@ void CheckWritten(int64_t v) {
   std::snprintf(buf, sizeof buf, "0%llo", static_cast<unsigned long long>(magnitude));
   forms[2] = sign + buf;
   std::string binary;
-  for (uint64_t m = magnitude; m; m >>= 1) binary.insert(binary.begin(), static_cast<char>('0' + (m & 1)));
+  for (uint64_t m = magnitude; m; m >>= 1)
+    binary.insert(binary.begin(), static_cast<char>('0' + (m & 1)));
   forms[3] = sign + "0b" + (binary.empty() ? "0" : binary);
   for (const std::string& f : forms) {
     int64_t got = 0;
     const platform::Status st = cli::ParseInt(f, &got);
-    CHECK(st.ok() && got == v, "ParseInt(" + f + ") = " + (st.failed() ? st.error().message() : std::to_string(got)) +
-                               ", wrote " + std::to_string(v));
+    CHECK(st.ok() && got == v,
+          "ParseInt(" + f + ") = " + (st.failed() ? st.error().message() : std::to_string(got)) +
+              ", wrote " + std::to_string(v));
   }
 }
 

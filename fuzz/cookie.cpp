@@ -41,7 +41,9 @@ std::optional<std::string> Reference(std::string_view content, std::string_view 
   return token;
 }
 
-std::string Show(const std::optional<std::string>& t) { return t ? "\"" + Escape(*t) + "\"" : "none"; }
+std::string Show(const std::optional<std::string>& t) {
+  return t ? "\"" + Escape(*t) + "\"" : "none";
+}
 
 // A file in memory under a path that open(2) takes: a regular file, no disk.
 class MemFile {
@@ -54,8 +56,8 @@ class MemFile {
     CHECK(ftruncate(fd_, 0) == 0, "ftruncate failed");
     std::size_t done = 0;
     while (done < content.size()) {
-      const ssize_t n = pwrite(fd_, content.data() + done, content.size() - done,
-                               static_cast<off_t>(done));
+      const ssize_t n =
+          pwrite(fd_, content.data() + done, content.size() - done, static_cast<off_t>(done));
       CHECK(n > 0, "pwrite failed");
       done += static_cast<std::size_t>(n);
     }

@@ -94,7 +94,8 @@ struct Tree {
     group.short_desc = "A command with a subcommand only";
     leaf.use = "leaf";
     leaf.short_desc = "The group's one command";
-    leaf.action = Printing("leaf", [](const Tree& t) { return " count=" + std::to_string(t.count); });
+    leaf.action =
+        Printing("leaf", [](const Tree& t) { return " count=" + std::to_string(t.count); });
 
     // The order of the program's start-up: a command with options, the hook
     // and the persistent option, then the other commands, the built-in ones last.
@@ -166,23 +167,45 @@ const std::map<std::string, CommandModel>& Model() {
   static const std::map<std::string, CommandModel> model = [] {
     std::map<std::string, CommandModel> m;
     const auto add = [&](CommandModel c) { m[c.path] = c; };
-    add({"prog", "prog", {}, {"prog fetch", "prog fail", "prog plain", "prog show", "prog group",
-                              "prog help", "prog completion", "prog __complete"}, {}, false, false});
-    add({"prog fetch", "fetch", {}, {},
-         {{"force", 'f', Kind::Bool, "false"}, {"year", 'y', Kind::Int, "2024"}, {"day", 'd', Kind::Int, "5"}},
-         true, true});
+    add({"prog",
+         "prog",
+         {},
+         {"prog fetch", "prog fail", "prog plain", "prog show", "prog group", "prog help",
+          "prog completion", "prog __complete"},
+         {},
+         false,
+         false});
+    add({"prog fetch",
+         "fetch",
+         {},
+         {},
+         {{"force", 'f', Kind::Bool, "false"},
+          {"year", 'y', Kind::Int, "2024"},
+          {"day", 'd', Kind::Int, "5"}},
+         true,
+         true});
     add({"prog fail", "fail", {}, {}, {}, true, true});
     add({"prog plain", "plain", {}, {}, {}, true, true});
     add({"prog show", "show", {}, {}, {}, true, true});
     add({"prog group", "group", {}, {"prog group leaf"}, {}, false, true});
     add({"prog group leaf", "leaf", {}, {}, {{"count", 'c', Kind::Int, "0"}}, true, true});
     add({"prog help", "help", {}, {}, {}, true, false});
-    add({"prog completion", "completion", {},
-         {"prog completion bash", "prog completion zsh", "prog completion fish", "prog completion powershell"},
-         {}, false, true});
+    add({"prog completion",
+         "completion",
+         {},
+         {"prog completion bash", "prog completion zsh", "prog completion fish",
+          "prog completion powershell"},
+         {},
+         false,
+         true});
     for (const char* shell : {"bash", "zsh", "fish", "powershell"}) {
-      add({std::string("prog completion ") + shell, shell, {}, {},
-           {{"no-descriptions", 0, Kind::Bool, "false"}}, true, true});
+      add({std::string("prog completion ") + shell,
+           shell,
+           {},
+           {},
+           {{"no-descriptions", 0, Kind::Bool, "false"}},
+           true,
+           true});
     }
     add({"prog __complete", "__complete", {"__completeNoDesc"}, {}, {}, true, false});
     return m;
@@ -257,7 +280,8 @@ Selected Select(const Args& words, bool with_request) {
     for (const std::string& child : c.children) {
       const CommandModel& k = At(child);
       if (child == "prog __complete" && !with_request) continue;
-      if (k.name == word || std::find(k.aliases.begin(), k.aliases.end(), word) != k.aliases.end()) next = child;
+      if (k.name == word || std::find(k.aliases.begin(), k.aliases.end(), word) != k.aliases.end())
+        next = child;
     }
     if (next.empty()) {
       if (s.path == "prog") {
@@ -297,8 +321,8 @@ std::optional<std::string> SetValue(Parsed& p, const OptionModel& o, const std::
     stored = std::to_string(v);
   }
   if (reason.failed()) {
-    return "invalid argument " + platform::Quote(value) + " for " + platform::Quote(DisplayNames(o)) +
-           " flag: " + reason.error().message();
+    return "invalid argument " + platform::Quote(value) + " for " +
+           platform::Quote(DisplayNames(o)) + " flag: " + reason.error().message();
   }
   p.values[o.name] = stored;
   p.given.insert(o.name);
@@ -319,7 +343,8 @@ Parsed Parse(const CommandModel& c, const Args& args) {
       p.positional.push_back(a);
     } else if (a == "--") {
       p.terminated = true;
-      p.positional.insert(p.positional.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      p.positional.insert(p.positional.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                          args.end());
       break;
     } else if (a[1] == '-') {
       const std::string name = a.substr(2);
@@ -415,7 +440,8 @@ struct Texts {
     const Outcome request = RunWords({"__complete"});
     const std::string head = "Error: requires at least 1 arg(s), only received 0\n";
     CHECK(request.status == 1 && StartsWith(request.err, head), Escape(request.err));
-    usage["prog __complete"] = request.err.substr(head.size(), request.err.size() - head.size() - 1);
+    usage["prog __complete"] =
+        request.err.substr(head.size(), request.err.size() - head.size() - 1);
 
     const Outcome unknown = RunWords({"help", "no-such-topic"});
     const std::string topic = "Unknown help topic [`no-such-topic`]\n";
@@ -454,8 +480,9 @@ void CheckSelectionError(const Outcome& got, const Outcome& head, const std::str
     const std::size_t nl = rest.find('\n');
     const std::string name(rest.substr(1, nl - 1));
     const auto it = Model().find("prog " + name);
-    CHECK(rest[0] == '\t' && it != Model().end() && it->second.available && seen.insert(name).second,
-          story + ": suggested " + Escape(name));
+    CHECK(
+        rest[0] == '\t' && it != Model().end() && it->second.available && seen.insert(name).second,
+        story + ": suggested " + Escape(name));
     rest.remove_prefix(nl + 1);
   }
 }
@@ -514,13 +541,15 @@ Prediction Predict(const Args& words) {
     // The topic is selected like a command line, without the request command.
     const Selected topic = Select(p.positional, false);
     if (topic.error) {
-      o.err = "Unknown help topic " + platform::QuoteList(p.positional) + "\n" + T().root_usage_unrun;
+      o.err =
+          "Unknown help topic " + platform::QuoteList(p.positional) + "\n" + T().root_usage_unrun;
     } else {
       o.out = T().help.at(topic.path);
     }
   } else {  // a shell of completion
     if (!p.positional.empty()) {
-      report("unknown command " + platform::Quote(p.positional[0]) + " for " + platform::Quote(c.path));
+      report("unknown command " + platform::Quote(p.positional[0]) + " for " +
+             platform::Quote(c.path));
     } else {
       o.out = T().script.at(c.name + (p.values.at("no-descriptions") == "1" ? " nodesc" : ""));
     }
@@ -543,7 +572,8 @@ void CheckCompletionAnswer(const Outcome& o, const std::string& story) {
   CHECK(last == ":" + std::to_string(directive) && directive >= 0 && directive < 64, story);
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     const std::string_view name = lines[i].substr(0, lines[i].find('\t'));
-    CHECK(T().names.count(std::string(name)) == 1, story + ": made-up candidate " + Escape(lines[i]));
+    CHECK(T().names.count(std::string(name)) == 1,
+          story + ": made-up candidate " + Escape(lines[i]));
   }
   // On err: the directive's report as the last line, after a debug line when the request failed.
   constexpr std::string_view kReport = "Completion ended with directive: ";
@@ -551,14 +581,15 @@ void CheckCompletionAnswer(const Outcome& o, const std::string& story) {
   CHECK(report != std::string::npos && (report == 0 || o.err[report - 1] == '\n') &&
             o.err.find('\n', report) == o.err.size() - 1,
         story + ": no directive report at the end");
-  CHECK(report == 0 || StartsWith(o.err, "[Debug] [Error] "), story + ": stray text before the report");
+  CHECK(report == 0 || StartsWith(o.err, "[Debug] [Error] "),
+        story + ": stray text before the report");
 }
 
 std::string Show(const Outcome& o) {
   std::string ran;
   for (const auto& r : o.ran) ran += r + ",";
-  return "status " + std::to_string(o.status) + " ran [" + ran + "]\n  out " + Escape(o.out.substr(0, 400)) +
-         "\n  err " + Escape(o.err.substr(0, 400));
+  return "status " + std::to_string(o.status) + " ran [" + ran + "]\n  out " +
+         Escape(o.out.substr(0, 400)) + "\n  err " + Escape(o.err.substr(0, 400));
 }
 
 }  // namespace
@@ -566,7 +597,8 @@ std::string Show(const Outcome& o) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Completion requests read these; a fixed environment keeps runs repeatable
   // and keeps the debug file from being written.
-  for (const char* v : {"BASH_COMP_DEBUG_FILE", "PROG_COMPLETION_DESCRIPTIONS", "CLI_COMPLETION_DESCRIPTIONS"}) {
+  for (const char* v :
+       {"BASH_COMP_DEBUG_FILE", "PROG_COMPLETION_DESCRIPTIONS", "CLI_COMPLETION_DESCRIPTIONS"}) {
     unsetenv(v);
   }
   T();

@@ -4,6 +4,8 @@
 // Input: the first byte separates list items in the rest; the rest as a whole
 // is also quoted on its own, in double and in single quotes, and each of its
 // letters (a character, or a byte that is not valid UTF-8) in single quotes.
+#include "platform/quote.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "check.h"
-#include "platform/quote.h"
 #include "platform/text.h"
 
 namespace {
@@ -32,7 +33,8 @@ bool BackquoteAllowed(std::string_view s) {
 bool NeedsNoEscape(std::string_view s, char quote) {
   bool plain = true;
   const bool valid = fuzzcheck::ForEachRune(s, [&](uint32_t r) {
-    if (r == static_cast<unsigned char>(quote) || r == '\\' || !platform::IsPrint(static_cast<char32_t>(r))) {
+    if (r == static_cast<unsigned char>(quote) || r == '\\' ||
+        !platform::IsPrint(static_cast<char32_t>(r))) {
       plain = false;
     }
   });
@@ -45,7 +47,8 @@ void CheckQuote(std::string_view s, char quote) {
   CHECK(q.size() >= 2 && q.front() == quote && q.back() == quote, story);
   CHECK(fuzzcheck::IsValidUtf8(q), story);
   for (unsigned char c : q) CHECK(c >= 0x20 && c != 0x7F, story);
-  fuzzcheck::ForEachRune(q, [&](uint32_t r) { CHECK(platform::IsPrint(static_cast<char32_t>(r)), story); });
+  fuzzcheck::ForEachRune(
+      q, [&](uint32_t r) { CHECK(platform::IsPrint(static_cast<char32_t>(r)), story); });
   // \xNN for one byte is the longest escape per byte of input.
   CHECK(q.size() <= 2 + 4 * s.size(), story);
   const auto back = fuzzcheck::UnquoteBody(std::string_view(q).substr(1, q.size() - 2), quote);
@@ -82,7 +85,8 @@ std::vector<std::string> ReadList(std::string_view list, const std::string& stor
     CHECK(end < rest.size(), story + ": quote not closed");
     const auto item = fuzzcheck::Unquote(rest.substr(0, end + 1));
     CHECK(item.has_value(), story + ": quoted item does not read back");
-    CHECK(!BackquoteAllowed(*item), story + ": quoted what back-quotes could hold: " + Escape(*item));
+    CHECK(!BackquoteAllowed(*item),
+          story + ": quoted what back-quotes could hold: " + Escape(*item));
     items.push_back(*item);
     rest.remove_prefix(end + 1);
   }
@@ -104,7 +108,8 @@ void CheckList(std::string_view s, char separator) {
   const std::string story = "list " + Escape(list);
   CHECK(fuzzcheck::IsValidUtf8(list), story);
   CHECK(ReadList(list, story) == items, story + ": items do not read back");
-  for (const std::string& item : items) CHECK(platform::CanBackquote(item) == BackquoteAllowed(item), Escape(item));
+  for (const std::string& item : items)
+    CHECK(platform::CanBackquote(item) == BackquoteAllowed(item), Escape(item));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #         run, the GoogleTest programs run again without root (shell.labels).
 #         `ctest -LE slow` leaves them out of a quick loop.
 #   once  checks what no compiler or sanitizer can change: the source tree,
-#         the scripts' and the page's lint, tools/check's installer, the
+#         the C++ format, the scripts' and the page's lint, tools/check's installer, the
 #         install layout, the labels, the README's blocks, both compilers run
 #         on a probe of their own. A tools/check run with the package stage
 #         runs them there only.
@@ -41,6 +41,7 @@ set(yulegrab_label_rules
   slow "^shell[.]labels$"
   once "^shell[.]check_install$"
   once "^shell[.]completion_lint$"
+  once "^shell[.]format$"
   once "^shell[.]include_graph$"
   once "^shell[.]install$"
   once "^shell[.]labels$"

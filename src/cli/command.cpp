@@ -11,8 +11,8 @@ namespace {
 using platform::Quote;
 
 void AddByName(std::vector<const Option*>* out, const Option& o) {
-  const bool listed = std::any_of(out->begin(), out->end(),
-                                  [&](const Option* l) { return l->name() == o.name(); });
+  const bool listed =
+      std::any_of(out->begin(), out->end(), [&](const Option* l) { return l->name() == o.name(); });
   if (!listed) out->push_back(&o);
 }
 
@@ -88,7 +88,8 @@ const Option* Command::FindOption(std::string_view name, const Option* help) con
 }
 
 const Option* Command::FindShorthand(std::string_view letter, const Option* help) const {
-  return Lookup(*this, help, [&](const Option& o) { return !letter.empty() && o.shorthand() == letter; });
+  return Lookup(*this, help,
+                [&](const Option& o) { return !letter.empty() && o.shorthand() == letter; });
 }
 
 std::vector<const Option*> Command::LocalListing(const Option* help) const {
@@ -112,7 +113,8 @@ std::vector<const Option*> Command::InheritedListing(const Option* help) const {
 }
 
 HelpOption::HelpOption(const Command& cmd)
-    : text_("help for " + (cmd.Name().empty() ? std::string("this command") : std::string(cmd.Name()))),
+    : text_("help for " +
+            (cmd.Name().empty() ? std::string("this command") : std::string(cmd.Name()))),
       option_("help", "h", text_, &wanted_, "false") {}
 
 bool Invocation::Given(const Option& option) const {

@@ -33,7 +33,8 @@ struct ValueCheck {
 };
 
 // Fails when the option named is unknown; *check then keeps the words as they are.
-platform::Status CheckOptionValue(const Invocation& inv, const std::string& last, ValueCheck* check) {
+platform::Status CheckOptionValue(const Invocation& inv, const std::string& last,
+                                  ValueCheck* check) {
   const Command& cmd = *inv.command;
   *check = {nullptr, inv.args, last};
   if (cmd.no_option_parsing) return {};
@@ -122,8 +123,8 @@ platform::Status Complete(const Command& root, const Args& words, CompletionAnsw
   inv.args = check.args;
   if (!cmd.no_option_parsing) {
     if (auto err = ParseOptions(&inv); err.failed()) {
-      return platform::Error("Error while parsing flags from args " + PlainList(check.args) +
-                             ": " + err.error().message());
+      return platform::Error("Error while parsing flags from args " + PlainList(check.args) + ": " +
+                             err.error().message());
     }
   }
   // After "--" every word is an argument, so an unknown option name does not matter.

@@ -21,12 +21,12 @@ struct DirectiveBit {
 // Every bit the scripts honour, with what it asks of the shell. With none set
 // (the report says "default"), the shell may offer file names.
 inline constexpr DirectiveBit kDirectiveBits[] = {
-    {1, "error"},                    // the request failed: offer nothing
-    {2, "no-space"},                 // add no blank after the completed word
-    {4, "no-file-completion"},       // offer no file names, even without candidates
-    {8, "filter-file-extensions"},   // offer only file names with the extensions given
-    {16, "filter-directories"},      // offer only directory names
-    {32, "keep-order"},              // keep the candidates in the order given
+    {1, "error"},                   // the request failed: offer nothing
+    {2, "no-space"},                // add no blank after the completed word
+    {4, "no-file-completion"},      // offer no file names, even without candidates
+    {8, "filter-file-extensions"},  // offer only file names with the extensions given
+    {16, "filter-directories"},     // offer only directory names
+    {32, "keep-order"},             // keep the candidates in the order given
 };
 
 // The value of the bit named name; 0 for a name the table lacks.

@@ -26,7 +26,8 @@ bool DescriptionsWanted(const Invocation& inv) {
   if (inv.called_by == kRequestNoDescName) return false;
   const Command& root = inv.command->Root();
   auto value = platform::GetEnv(DescriptionsVariable(root.Name()));
-  if (!value || value->empty()) value = platform::GetEnv(DescriptionsVariable(kSharedDescriptionsPrefix));
+  if (!value || value->empty())
+    value = platform::GetEnv(DescriptionsVariable(kSharedDescriptionsPrefix));
   // A value that is not a truth value leaves them on.
   bool on = true;
   return !value || ParseBool(*value, &on).failed() || on;

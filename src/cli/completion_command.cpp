@@ -53,7 +53,8 @@ constexpr Shell kShells[] = {
      "To load completions for every new session, execute once:\n\n"
      "\t@PROGRAM@ completion fish > ~/.config/fish/completions/@PROGRAM@.fish\n\n"
      "You will need to start a new shell for this setup to take effect.\n"},
-    {"powershell", "Generate the autocompletion script for powershell", embedded::powershell_ps1, false,
+    {"powershell", "Generate the autocompletion script for powershell", embedded::powershell_ps1,
+     false,
      "Generate the autocompletion script for powershell.\n\n"
      "To load completions in your current shell session:\n\n"
      "\t@PROGRAM@ completion powershell | Out-String | Invoke-Expression\n\n"

@@ -90,7 +90,7 @@ UintResult ParseUnsigned(std::string_view s, uint64_t& out) {
 
 platform::Status ParseBool(std::string_view text, bool* out) {
   // The first six words are true, the other six false.
-  constexpr std::string_view kWords[] = {"1", "t", "T", "TRUE", "true", "True",
+  constexpr std::string_view kWords[] = {"1", "t", "T", "TRUE",  "true",  "True",
                                          "0", "f", "F", "FALSE", "false", "False"};
   const std::string_view* word = std::find(std::begin(kWords), std::end(kWords), text);
   if (word == std::end(kWords)) return Reason("ParseBool", text, "invalid syntax");

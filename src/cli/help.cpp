@@ -14,7 +14,8 @@ using platform::QuoteList;
 using platform::TrimRightSpace;
 
 std::string LeftPart(const Option& o) {
-  std::string left = o.shorthand().empty() ? "      --" : "  -" + std::string(o.shorthand()) + ", --";
+  std::string left =
+      o.shorthand().empty() ? "      --" : "  -" + std::string(o.shorthand()) + ", --";
   left += o.name();
   if (o.kind() == OptionKind::Int) left += " int";
   if (o.kind() == OptionKind::Text) left += " string";
@@ -26,7 +27,8 @@ platform::Status ShowHelpTopic(const Invocation& inv, Io& io) {
   Invocation topic;
   if (Select(root, inv.args, Scope::kListable, &topic).failed()) {
     // The root was not run, so its listing has no help option.
-    (void)io.err.Write("Unknown help topic " + QuoteList(inv.args) + "\n" + UsageText(root, nullptr));
+    (void)io.err.Write("Unknown help topic " + QuoteList(inv.args) + "\n" +
+                       UsageText(root, nullptr));
     return {};
   }
   PrintHelp(topic, io);
@@ -108,7 +110,8 @@ std::string UsageText(const Command& cmd, const Option* help) {
 
 void PrintHelp(const Invocation& inv, Io& io) {
   const Command& cmd = *inv.command;
-  const std::string text = cmd.long_desc.empty() ? std::string(cmd.short_desc) : cmd.LongDescription();
+  const std::string text =
+      cmd.long_desc.empty() ? std::string(cmd.short_desc) : cmd.LongDescription();
   std::string out;
   if (!text.empty()) {
     out += TrimRightSpace(text);

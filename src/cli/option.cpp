@@ -8,7 +8,10 @@ namespace cli {
 
 Option::Option(std::string_view name, std::string_view shorthand, std::string_view help,
                Target target, std::string default_text)
-    : name_(name), shorthand_(shorthand), help_(help), target_(target),
+    : name_(name),
+      shorthand_(shorthand),
+      help_(help),
+      target_(target),
       default_text_(std::move(default_text)) {}
 
 bool Option::HasZeroDefault() const {
@@ -42,8 +45,8 @@ const Option& OptionSet::AddInt(std::string_view name, std::string_view shorthan
   return options_.emplace_back(name, shorthand, help, target, std::to_string(def));
 }
 
-const Option& OptionSet::AddText(std::string_view name, std::string_view shorthand,
-                                 std::string def, std::string_view help, std::string* target) {
+const Option& OptionSet::AddText(std::string_view name, std::string_view shorthand, std::string def,
+                                 std::string_view help, std::string* target) {
   *target = def;
   return options_.emplace_back(name, shorthand, help, target, std::move(def));
 }

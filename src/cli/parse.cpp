@@ -57,7 +57,8 @@ Status ParseShort(Invocation& inv, const Args& args, size_t* i) {
       return Error("unknown shorthand flag: " + Quote(letter, '\'') + " in -" + std::string(rest));
     }
     const size_t after = letter.size();  // where the characters after the letter start
-    if (rest.size() > after + 1 && rest[after] == '=') return SetValue(inv, *option, rest.substr(after + 1));
+    if (rest.size() > after + 1 && rest[after] == '=')
+      return SetValue(inv, *option, rest.substr(after + 1));
     if (option->kind() == OptionKind::Bool) {
       if (auto err = SetValue(inv, *option, "true"); err.failed()) return err;
       continue;

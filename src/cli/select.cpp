@@ -76,10 +76,11 @@ std::string SuggestionText(const Command& parent, std::string_view word) {
     if (!c->IsAvailable()) continue;
     const std::string_view name = c->Name();
     // Lengths further apart than the limit cannot be close; skip the table.
-    const std::size_t gap = word.size() > name.size() ? word.size() - name.size()
-                                                      : name.size() - word.size();
+    const std::size_t gap =
+        word.size() > name.size() ? word.size() - name.size() : name.size() - word.size();
     const bool close = gap <= kMaxDistance && CaseFoldedDistance(word, name) <= kMaxDistance;
-    const bool prefix = lowered.size() <= name.size() && AsciiLower(name.substr(0, lowered.size())) == lowered;
+    const bool prefix =
+        lowered.size() <= name.size() && AsciiLower(name.substr(0, lowered.size())) == lowered;
     std::string line = "\t";
     (line += name) += '\n';
     if ((close || prefix) && out.find(line) == std::string::npos) out += line;

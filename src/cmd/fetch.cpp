@@ -47,8 +47,8 @@ platform::Status Fetch(const FetchKind& kind, const FetchOptions& options) {
     return s;
   }
   // A refusal or an error page stored as the material would also block the retry.
-  if (platform::Status s = helpers::CheckSiteAnswer(kind.download, page, options.year,
-                                                    options.day, platform::Now());
+  if (platform::Status s =
+          helpers::CheckSiteAnswer(kind.download, page, options.year, options.day, platform::Now());
       s.failed()) {
     return s;
   }

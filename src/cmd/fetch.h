@@ -12,7 +12,7 @@ namespace cmd {
 // What getinput and getproblem differ in, their texts included; everything
 // else is one procedure. Each command's file holds its own, with its record.
 struct FetchKind {
-  std::string_view use;               // the command's name
+  std::string_view use;  // the command's name
   std::string_view short_desc;
   std::string_view file_format_name;  // "input" or "problem": the file is "<dir>/<name>"
   std::string_view refusal;           // message when the file exists and --force is not given

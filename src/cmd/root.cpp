@@ -56,8 +56,8 @@ void initConfig(const cli::Invocation& inv) {
 
 void InitRoot() {
   rootCmd.startup_hooks.push_back(initConfig);
-  sessionOption = &rootCmd.persistent_options().AddText("session", "", "",
-                                                        "Advent of Code Session Token", &aocSession);
+  sessionOption = &rootCmd.persistent_options().AddText(
+      "session", "", "", "Advent of Code Session Token", &aocSession);
 }
 
 void BuildCommandTree(bool completion_request) {

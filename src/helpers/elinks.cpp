@@ -38,9 +38,8 @@ std::string ElinksCommandLine(Download download, std::string_view address) {
 
 platform::Status RunElinks(Download download, std::string_view address,
                            const platform::InterruptScope& interrupt, std::string* answer) {
-  const platform::RunLimits limits{kSiteTimeLimit,        kSiteTimedOut, kAnswerBound,
-                                   kAnswerTooLong,        kElinksInternalError,
-                                   kElinksStuck};
+  const platform::RunLimits limits{kSiteTimeLimit, kSiteTimedOut,        kAnswerBound,
+                                   kAnswerTooLong, kElinksInternalError, kElinksStuck};
   std::string errors;
   platform::Status s = platform::RunCaptured("elinks", ElinksArguments(download, address), limits,
                                              interrupt, answer, &errors);

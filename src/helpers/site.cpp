@@ -55,9 +55,9 @@ constexpr std::string_view kHtmlStarts[] = {"<!doctype html", "<html", "<head",
 // ">", "/" or white space ends: inputs that begin with "<" do so with other
 // names or none ("<x=-1, y=0, z=2>", "<{([{{}}").
 constexpr std::string_view kFragmentElements[] = {
-    "a",    "b",    "br",       "center", "div",  "em",     "font",   "h1",    "h2",    "h3",
-    "h4",   "h5",   "h6",       "hr",     "iframe", "img",  "link",   "main",  "meta",  "noscript",
-    "p",    "pre",  "script",   "span",   "strong", "style", "table", "title"};
+    "a",  "b",   "br",     "center", "div",    "em",    "font",  "h1",   "h2",   "h3",
+    "h4", "h5",  "h6",     "hr",     "iframe", "img",   "link",  "main", "meta", "noscript",
+    "p",  "pre", "script", "span",   "strong", "style", "table", "title"};
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // How an HTML document ends. ELinks that resumes a broken transfer with Range
 // appends the rest of whatever answers, an error page too, to the first piece.
@@ -70,7 +70,9 @@ constexpr std::string_view kHtmlEnd = "</html>";
 constexpr std::string_view kCompressedMagic[] = {
     std::string_view("\x1f\x8b", 2),          // gzip
     std::string_view("\x28\xb5\x2f\xfd", 4),  // zstd
-    std::string_view("\xfd" "7zXZ\0", 6),     // xz
+    std::string_view("\xfd"
+                     "7zXZ\0",
+                     6),  // xz
     // lzma alone: the usual properties, then a dictionary below 16 MiB
     std::string_view("\x5d\0\0", 3),
 };
@@ -102,21 +104,60 @@ constexpr size_t kShortAnswer = 512;
 // The reason phrases of the 3xx, 4xx and 5xx statuses, as front ends send them
 // alone or after their number: RFC 9110's and RFC 6585's, and the older names
 // nginx and Apache still send (RFC 2616's and WebDAV's).
-constexpr std::string_view kReasonPhrases[] = {
-    "Multiple Choices", "Moved Permanently", "Found", "See Other", "Not Modified", "Use Proxy",
-    "Temporary Redirect", "Permanent Redirect", "Moved Temporarily",
-    "Bad Request", "Unauthorized", "Payment Required", "Forbidden", "Not Found",
-    "Method Not Allowed", "Not Acceptable", "Proxy Authentication Required", "Request Timeout",
-    "Conflict", "Gone", "Length Required", "Precondition Failed", "Content Too Large",
-    "Payload Too Large", "Request Entity Too Large", "URI Too Long", "Request-URI Too Long",
-    "Unsupported Media Type", "Range Not Satisfiable", "Requested Range Not Satisfiable",
-    "Expectation Failed", "Misdirected Request", "Unprocessable Content", "Unprocessable Entity",
-    "Locked", "Failed Dependency", "Too Early", "Upgrade Required", "Precondition Required",
-    "Too Many Requests", "Request Header Fields Too Large", "Request Header Or Cookie Too Large",
-    "Unavailable For Legal Reasons",
-    "Internal Server Error", "Not Implemented", "Bad Gateway", "Service Unavailable",
-    "Gateway Timeout", "HTTP Version Not Supported", "Variant Also Negotiates",
-    "Insufficient Storage", "Loop Detected", "Not Extended", "Network Authentication Required"};
+constexpr std::string_view kReasonPhrases[] = {"Multiple Choices",
+                                               "Moved Permanently",
+                                               "Found",
+                                               "See Other",
+                                               "Not Modified",
+                                               "Use Proxy",
+                                               "Temporary Redirect",
+                                               "Permanent Redirect",
+                                               "Moved Temporarily",
+                                               "Bad Request",
+                                               "Unauthorized",
+                                               "Payment Required",
+                                               "Forbidden",
+                                               "Not Found",
+                                               "Method Not Allowed",
+                                               "Not Acceptable",
+                                               "Proxy Authentication Required",
+                                               "Request Timeout",
+                                               "Conflict",
+                                               "Gone",
+                                               "Length Required",
+                                               "Precondition Failed",
+                                               "Content Too Large",
+                                               "Payload Too Large",
+                                               "Request Entity Too Large",
+                                               "URI Too Long",
+                                               "Request-URI Too Long",
+                                               "Unsupported Media Type",
+                                               "Range Not Satisfiable",
+                                               "Requested Range Not Satisfiable",
+                                               "Expectation Failed",
+                                               "Misdirected Request",
+                                               "Unprocessable Content",
+                                               "Unprocessable Entity",
+                                               "Locked",
+                                               "Failed Dependency",
+                                               "Too Early",
+                                               "Upgrade Required",
+                                               "Precondition Required",
+                                               "Too Many Requests",
+                                               "Request Header Fields Too Large",
+                                               "Request Header Or Cookie Too Large",
+                                               "Unavailable For Legal Reasons",
+                                               "Internal Server Error",
+                                               "Not Implemented",
+                                               "Bad Gateway",
+                                               "Service Unavailable",
+                                               "Gateway Timeout",
+                                               "HTTP Version Not Supported",
+                                               "Variant Also Negotiates",
+                                               "Insufficient Storage",
+                                               "Loop Detected",
+                                               "Not Extended",
+                                               "Network Authentication Required"};
 constexpr int kLowestStatus = 300;
 constexpr int kHighestStatus = 599;
 
@@ -126,19 +167,20 @@ constexpr int kHighestStatus = 599;
 // upstream", "stream timeout", "Access denied", "No server is available to
 // handle this request."). None is a word of a short real input.
 constexpr std::string_view kMessageWords[] = {
-    "error", "errors", "denied", "forbidden", "unauthorized", "unavailable", "timeout",
-    "timed", "limit", "limited", "exceeded", "throttled", "blocked", "refused", "failed",
-    "failure", "invalid", "gateway", "upstream", "backend", "server", "request", "requests",
-    "retry", "again", "later", "slow", "maintenance", "temporarily", "redirect", "moved",
-    "overloaded", "unreachable", "internal", "exception", "quota", "banned", "disconnect",
-    "reset", "unhealthy"};
+    "error",    "errors",     "denied",      "forbidden",   "unauthorized", "unavailable",
+    "timeout",  "timed",      "limit",       "limited",     "exceeded",     "throttled",
+    "blocked",  "refused",    "failed",      "failure",     "invalid",      "gateway",
+    "upstream", "backend",    "server",      "request",     "requests",     "retry",
+    "again",    "later",      "slow",        "maintenance", "temporarily",  "redirect",
+    "moved",    "overloaded", "unreachable", "internal",    "exception",    "quota",
+    "banned",   "disconnect", "reset",       "unhealthy"};
 // A number in a message names a code when one of these comes before it
 // ("error code: 1015", "connect error: 111", "Ray ID: 8e2c...", "status 503",
 // "Reference #18.2f3a").
 constexpr std::string_view kCodeNames[] = {"code", "error", "errno", "status", "id", "reference"};
 // and a wait when one of these follows it ("try again in 30 seconds").
-constexpr std::string_view kTimeUnits[] = {"s", "ms", "sec", "secs", "second", "seconds",
-                                           "min", "mins", "minute", "minutes", "hour", "hours"};
+constexpr std::string_view kTimeUnits[] = {"s",   "ms",   "sec",    "secs",    "second", "seconds",
+                                           "min", "mins", "minute", "minutes", "hour",   "hours"};
 // JSON errors name their field so ({"error":"rate limited"}, {"message":"Internal server
 // error"}); the one JSON input is kilobytes long and names its fields with a letter.
 constexpr std::string_view kJsonErrorFields[] = {"error", "errors", "message", "detail"};
@@ -246,8 +288,10 @@ platform::Error NotUnlocked(int64_t year, int64_t day, std::chrono::system_clock
   // In seconds: a clock's own unit, nanoseconds, reaches only to 2262.
   const auto ahead = date + kUnlockUtcHour - chrono::floor<chrono::seconds>(now);
   if (ahead < -kClockSkew) {
-    return platform::Error("the site refused: " + what + ", though by this computer's clock it "
-                           "unlocked on " + moment + ": check the clock (date -u), then try again");
+    return platform::Error("the site refused: " + what +
+                           ", though by this computer's clock it "
+                           "unlocked on " +
+                           moment + ": check the clock (date -u), then try again");
   }
   const std::string message = "the site refused: " + what + ": it unlocks on " + moment;
   if (ahead <= kAnotherSeason) return platform::Error(message);
@@ -359,8 +403,8 @@ bool IsCompressed(std::string_view output) {
   for (const std::string_view magic : kCompressedMagic) {
     if (output.starts_with(magic)) return true;
   }
-  if (output.starts_with(kBzip2Start) && output.size() > kBzip2Start.size() &&
-      output[3] >= '1' && output[3] <= '9') {
+  if (output.starts_with(kBzip2Start) && output.size() > kBzip2Start.size() && output[3] >= '1' &&
+      output[3] <= '9') {
     for (const std::string_view block : kBzip2Blocks) {
       if (output.substr(4).starts_with(block)) return true;
     }
@@ -537,8 +581,7 @@ bool IsMessageNumber(const std::vector<std::string_view>& words, size_t i) {
       words[i].find("://") != std::string_view::npos || bare.starts_with("http/")) {
     return true;
   }
-  return IsNamedCode(words, i) ||
-         (i + 1 < words.size() && IsOneOf(Bare(words[i + 1]), kTimeUnits));
+  return IsNamedCode(words, i) || (i + 1 < words.size() && IsOneOf(Bare(words[i + 1]), kTimeUnits));
 }
 
 // Whether words, from the first, are one of the reason phrases (in any case),

@@ -276,7 +276,8 @@ Status Drain(UniqueFd& out, UniqueFd& err, Child& child, const std::string& path
              std::string* errors, Ended* ended) {
   RunningTime time(limits.after);
   char buffer[64 * 1024];
-  pollfd fds[3] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}, {interrupt.wake_fd(), POLLIN, 0}};
+  pollfd fds[3] = {
+      {out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}, {interrupt.wake_fd(), POLLIN, 0}};
   for (;;) {
     // A signal caught before the wake descriptor was last emptied shows here;
     // a later one wakes the poll.
@@ -344,7 +345,6 @@ std::string DescribeTermination(int wait_status) {
   return "wait status " + std::to_string(wait_status);
 }
 
-
 // CaptureOutput itself, but for running out of memory.
 Status Capture(const std::string& path, std::vector<std::string> argv, const RunLimits& limits,
                const InterruptScope& interrupt, std::string* output, std::string* errors) {
@@ -396,7 +396,7 @@ Status Capture(const std::string& path, std::vector<std::string> argv, const Run
     err.read_end.Reset();
     child.Stop(interrupt);
     if (interrupt.caught() != 0) return InterruptedError();
-    const std::string_view message = ended == Ended::kTimedOut ? limits.timed_out
+    const std::string_view message = ended == Ended::kTimedOut  ? limits.timed_out
                                      : ended == Ended::kTooMuch ? limits.too_much
                                                                 : limits.stuck;
     return Error(std::string(message));

@@ -205,7 +205,8 @@ Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode,
   if (exists) KeepOwnerAndMode(tmp.fd().get(), st);
   if (Status s = FdOutput(tmp.fd().get(), path).Write(data); s.failed()) return s;
   if (::fsync(tmp.fd().get()) != 0) return Error(SystemErrorMessage("sync", path, errno));
-  if (tmp.fd().Close() != 0 && errno != EINTR) return Error(SystemErrorMessage("close", path, errno));
+  if (tmp.fd().Close() != 0 && errno != EINTR)
+    return Error(SystemErrorMessage("close", path, errno));
   // The last moment to keep the old file; a signal after it finds the new one whole.
   if (interrupt.caught() != 0) return InterruptedError();
   if (!tmp.RenameTo(path)) return Error(SystemErrorMessage("rename", path, errno));

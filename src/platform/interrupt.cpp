@@ -49,7 +49,7 @@ InterruptScope::InterruptScope() {
   g_caught.count = 0;
   g_caught.wake_write = fds[1];
 
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = OnSignal;
   // One handler at a time; interrupted system calls resume, and poll, which
   // never resumes, is woken through the pipe.
@@ -79,7 +79,7 @@ InterruptScope::~InterruptScope() {
   g_caught.count = 0;
   if (signo == 0) return;
   // sigaction rather than signal(): one C library function fewer to bind at every start.
-  struct sigaction fallback{};
+  struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   ::sigaction(signo, &fallback, nullptr);
   sigset_t set;

@@ -40,7 +40,8 @@ std::string JoinEntry(std::string_view dir, std::string_view name) {
 Status LookPath(std::string_view name, const char* path_list, std::string* full_path) {
   if (name.find('/') != std::string_view::npos) {
     const std::string path(name);
-    if (int err = CheckExecutable(path)) return ExecError(name, SystemErrorMessage("stat", path, err));
+    if (int err = CheckExecutable(path))
+      return ExecError(name, SystemErrorMessage("stat", path, err));
     *full_path = path;
     return {};
   }

@@ -18,12 +18,14 @@ constexpr bool IsAsciiBlank(char c) { return c == ' ' || c == '\t'; }
 // The white space of text lines: blank, tab, CR and LF (not \f or \v).
 constexpr bool IsAsciiSpace(char c) { return IsAsciiBlank(c) || c == '\r' || c == '\n'; }
 // A letter, a digit or "_": what may stand in a shell or environment name.
-constexpr bool IsAsciiWordChar(char c) {
-  return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_';
-}
+constexpr bool IsAsciiWordChar(char c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_'; }
 
-constexpr char ToAsciiLower(char c) { return IsAsciiUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
-constexpr char ToAsciiUpper(char c) { return IsAsciiLower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char ToAsciiLower(char c) {
+  return IsAsciiUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr char ToAsciiUpper(char c) {
+  return IsAsciiLower(c) ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string AsciiLower(std::string_view text);
 std::string AsciiUpper(std::string_view text);

@@ -15,9 +15,9 @@ TEST(ParseBoolTest, AcceptsTheFixedSpellingsOnly) {
     bool value;
   };
   const Case good[] = {
-      {"1", true},     {"t", true},      {"T", true},     {"TRUE", true},
-      {"true", true},  {"True", true},   {"0", false},    {"f", false},
-      {"F", false},    {"FALSE", false}, {"false", false}, {"False", false},
+      {"1", true},    {"t", true},      {"T", true},      {"TRUE", true},
+      {"true", true}, {"True", true},   {"0", false},     {"f", false},
+      {"F", false},   {"FALSE", false}, {"false", false}, {"False", false},
   };
   for (const Case& c : good) {
     SCOPED_TRACE(std::string(c.text));
@@ -118,12 +118,15 @@ TEST(ParseIntTest, ReportsSyntaxAndRangeErrors) {
       {"99999999999999999999x", R"(ParseInt: parsing "99999999999999999999x": invalid syntax)"},
       {"99999999999999999999_", R"(ParseInt: parsing "99999999999999999999_": invalid syntax)"},
       {"9999999999999999999__9", R"(ParseInt: parsing "9999999999999999999__9": invalid syntax)"},
-      {"0777777777777777777777778", R"(ParseInt: parsing "0777777777777777777777778": invalid syntax)"},
+      {"0777777777777777777777778",
+       R"(ParseInt: parsing "0777777777777777777777778": invalid syntax)"},
       {"0xffffffffffffffffffg", R"(ParseInt: parsing "0xffffffffffffffffffg": invalid syntax)"},
       {"-99999999999999999999 ", R"(ParseInt: parsing "-99999999999999999999 ": invalid syntax)"},
       {"9x", R"(ParseInt: parsing "9x": invalid syntax)"},
-      {"9_999_999_999_999_999_999", R"(ParseInt: parsing "9_999_999_999_999_999_999": value out of range)"},
-      {"0b1_0000000000000000000000000000000000000000000000000000000000000000", R"(ParseInt: parsing "0b1_0000000000000000000000000000000000000000000000000000000000000000": value out of range)"},
+      {"9_999_999_999_999_999_999",
+       R"(ParseInt: parsing "9_999_999_999_999_999_999": value out of range)"},
+      {"0b1_0000000000000000000000000000000000000000000000000000000000000000",
+       R"(ParseInt: parsing "0b1_0000000000000000000000000000000000000000000000000000000000000000": value out of range)"},
       {"0x8000000000000000", R"(ParseInt: parsing "0x8000000000000000": value out of range)"},
       {"-0x8000000000000001", R"(ParseInt: parsing "-0x8000000000000001": value out of range)"},
   };

@@ -45,7 +45,8 @@ struct Tree {
     fetch.local_options().AddBool("force", "f", false, "Force it.", &force);
     fetch.local_options().AddInt("year", "y", 2024, "The year.", &year);
     fetch.local_options().AddInt("day", "d", 5, "The day.", &day);
-    root.startup_hooks.push_back([this](const cli::Invocation&) { log.push_back("hook session=" + session); });
+    root.startup_hooks.push_back(
+        [this](const cli::Invocation&) { log.push_back("hook session=" + session); });
     root.persistent_options().AddText("session", "", "", "Token", &session);
     root.Attach(show);
     cli::AttachBuiltIns(root, builtins);
@@ -67,7 +68,7 @@ std::string FirstLine(const std::string& s) { return s.substr(0, s.find('\n')); 
 
 struct ParseCase {
   Args words;
-  std::string ran;  // the log line of fetch, or "" when fetch must not run
+  std::string ran;         // the log line of fetch, or "" when fetch must not run
   std::string error_line;  // the first stderr line when the run fails
 };
 
@@ -111,13 +112,21 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"-y", "2020", "fetch"}, "fetch force=0 day=5 year=2020", ""},
         ParseCase{{"fetch", "-d", "-3"}, "fetch force=0 day=-3 year=2024", ""},
         ParseCase{{"fetch", "--force="},
-                  "", "Error: invalid argument \"\" for \"-f, --force\" flag: ParseBool: parsing \"\": invalid syntax"},
+                  "",
+                  "Error: invalid argument \"\" for \"-f, --force\" flag: ParseBool: parsing \"\": "
+                  "invalid syntax"},
         ParseCase{{"fetch", "-df"},
-                  "", "Error: invalid argument \"f\" for \"-d, --day\" flag: ParseInt: parsing \"f\": invalid syntax"},
+                  "",
+                  "Error: invalid argument \"f\" for \"-d, --day\" flag: ParseInt: parsing \"f\": "
+                  "invalid syntax"},
         ParseCase{{"fetch", "-d", "08"},
-                  "", "Error: invalid argument \"08\" for \"-d, --day\" flag: ParseInt: parsing \"08\": invalid syntax"},
+                  "",
+                  "Error: invalid argument \"08\" for \"-d, --day\" flag: ParseInt: parsing "
+                  "\"08\": invalid syntax"},
         ParseCase{{"fetch", "-d", "9223372036854775808"},
-                  "", "Error: invalid argument \"9223372036854775808\" for \"-d, --day\" flag: ParseInt: parsing \"9223372036854775808\": value out of range"},
+                  "",
+                  "Error: invalid argument \"9223372036854775808\" for \"-d, --day\" flag: "
+                  "ParseInt: parsing \"9223372036854775808\": value out of range"},
         ParseCase{{"fetch", "-x"}, "", "Error: unknown shorthand flag: 'x' in -x"},
         ParseCase{{"fetch", "-fx"}, "", "Error: unknown shorthand flag: 'x' in -x"},
         ParseCase{{"fetch", "--bogus=1"}, "", "Error: unknown flag: --bogus"},
@@ -133,15 +142,29 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"--session"}, "", "Error: flag needs an argument: --session"},
         // Letters are characters; a byte that is not valid UTF-8 is a letter of its own.
         ParseCase{{"fetch", "-\xc3"}, "", "Error: unknown shorthand flag: '\\xc3' in -\xc3"},
-        ParseCase{{"fetch", "-\xc3\xa9"}, "", "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9"},
-        ParseCase{{"fetch", "-f\xc3\xa9" "d"}, "", "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9" "d"},
-        ParseCase{{"fetch", "-\xff\xc3\xa9"}, "", "Error: unknown shorthand flag: '\\xff' in -\xff\xc3\xa9"},
-        ParseCase{{"fetch", "-\xe2\x80\xa8"}, "", "Error: unknown shorthand flag: '\\u2028' in -\xe2\x80\xa8"},
+        ParseCase{
+            {"fetch", "-\xc3\xa9"}, "", "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9"},
+        ParseCase{{"fetch",
+                   "-f\xc3\xa9"
+                   "d"},
+                  "",
+                  "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9"
+                  "d"},
+        ParseCase{{"fetch", "-\xff\xc3\xa9"},
+                  "",
+                  "Error: unknown shorthand flag: '\\xff' in -\xff\xc3\xa9"},
+        ParseCase{{"fetch", "-\xe2\x80\xa8"},
+                  "",
+                  "Error: unknown shorthand flag: '\\u2028' in -\xe2\x80\xa8"},
         // "-" and one multi-byte letter takes the next word while the command is searched.
-        ParseCase{{"-\xc3\xa9", "fetch"}, "", "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9"},
-        ParseCase{{"-\xc3\xa9x", "fetch"}, "", "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9x"},
+        ParseCase{
+            {"-\xc3\xa9", "fetch"}, "", "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9"},
+        ParseCase{
+            {"-\xc3\xa9x", "fetch"}, "", "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9x"},
         ParseCase{{"fetch", "-d", "99999999999999999999x"},
-                  "", "Error: invalid argument \"99999999999999999999x\" for \"-d, --day\" flag: ParseInt: parsing \"99999999999999999999x\": invalid syntax"}));
+                  "",
+                  "Error: invalid argument \"99999999999999999999x\" for \"-d, --day\" flag: "
+                  "ParseInt: parsing \"99999999999999999999x\": invalid syntax"}));
 
 // A shorthand may itself be a multi-byte letter; its value starts after the whole letter.
 TEST(RunTest, MultiByteShorthandTakesItsValueAfterTheWholeLetter) {
@@ -165,7 +188,8 @@ TEST(RunTest, MultiByteShorthandTakesItsValueAfterTheWholeLetter) {
     t.show.local_options().AddText("name", "\xc3\xa9", "", "A name.", &name);
     auto r = t.Run(c.words);
     EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.words);
-    EXPECT_EQ(c.status == 0 ? name : FirstLine(r.err), c.name_or_error) << testing::PrintToString(c.words);
+    EXPECT_EQ(c.status == 0 ? name : FirstLine(r.err), c.name_or_error)
+        << testing::PrintToString(c.words);
   }
 }
 
@@ -232,13 +256,17 @@ TEST(RunTest, OptionCandidatesAskForNoFileCompletion) {
     std::string out, err;
   };
   const Case cases[] = {
-      {{"__complete", "show", "--na"}, "--name\tSet it with --name=\n:4\n",
+      {{"__complete", "show", "--na"},
+       "--name\tSet it with --name=\n:4\n",
        "Completion ended with directive: no-file-completion\n"},
-      {{"__complete", "show", "--n"}, "--name\tSet it with --name=\n--nick\tA nick\n:4\n",
+      {{"__complete", "show", "--n"},
+       "--name\tSet it with --name=\n--nick\tA nick\n:4\n",
        "Completion ended with directive: no-file-completion\n"},
-      {{"__complete", "show", "--ni"}, "--nick\tA nick\n:4\n",
+      {{"__complete", "show", "--ni"},
+       "--nick\tA nick\n:4\n",
        "Completion ended with directive: no-file-completion\n"},
-      {{"__complete", "show", "--x"}, ":4\n",
+      {{"__complete", "show", "--x"},
+       ":4\n",
        "Completion ended with directive: no-file-completion\n"},
   };
   for (const Case& c : cases) {
@@ -279,8 +307,10 @@ TEST(RunTest, ActionErrorsAreReportedWithUsageAndPlainOnesAlone) {
   };
   auto r = t.Run({"show"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error: it broke\nUsage:\n  prog show [flags]\n\nFlags:\n  -h, --help   help for show\n\n"
-                   "Global Flags:\n      --session string   Token\n\n");
+  EXPECT_EQ(
+      r.err,
+      "Error: it broke\nUsage:\n  prog show [flags]\n\nFlags:\n  -h, --help   help for show\n\n"
+      "Global Flags:\n      --session string   Token\n\n");
   Tree t2;
   t2.show.failure_without_usage = true;
   t2.show.action = [](const cli::Invocation&, cli::Io&) -> platform::Status {
@@ -326,13 +356,25 @@ TEST(RunTest, UnknownCommandSuggestsCloseOrPrefixNamesInAttachmentOrder) {
 // lines exactly as fresh trees run each of them, once its options' variables
 // are back at their defaults, where a new process has them.
 TEST(RunTest, OneTreeRunsEveryCommandLineAsAFreshTreeDoes) {
-  const Args lines[] = {
-      {"fetch", "-fd7", "--session=abc", "x"}, {"fetch"}, {"--session", "s", "show"}, {"show"},
-      {"fetch", "-h"}, {"help", "fetch"}, {"help"}, {"help", "bogus"}, {"fetch", "--bogus"},
-      {"__complete", "fetch", "-"}, {"__complete", "fetch", "-f", "-"},
-      {"__completeNoDesc", "fetch", "--day", "3", ""}, {"__complete", "help", ""},
-      {"__complete", "__complete", "-"}, {"completion", "bash", "--no-descriptions"},
-      {"completion", "bash"}, {"help", "__complete"}, {"__complete"}, {"bogus"}};
+  const Args lines[] = {{"fetch", "-fd7", "--session=abc", "x"},
+                        {"fetch"},
+                        {"--session", "s", "show"},
+                        {"show"},
+                        {"fetch", "-h"},
+                        {"help", "fetch"},
+                        {"help"},
+                        {"help", "bogus"},
+                        {"fetch", "--bogus"},
+                        {"__complete", "fetch", "-"},
+                        {"__complete", "fetch", "-f", "-"},
+                        {"__completeNoDesc", "fetch", "--day", "3", ""},
+                        {"__complete", "help", ""},
+                        {"__complete", "__complete", "-"},
+                        {"completion", "bash", "--no-descriptions"},
+                        {"completion", "bash"},
+                        {"help", "__complete"},
+                        {"__complete"},
+                        {"bogus"}};
   struct Seen {
     Tree::Outcome outcome;
     std::vector<std::string> log;

@@ -1,10 +1,10 @@
 #include "cmd/session_cookie.h"
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "helpers/site.h"
 #include "support/temp_dir.h"

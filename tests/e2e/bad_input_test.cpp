@@ -25,8 +25,10 @@ TEST(BadInputTest, EachOddWordGetsItsExactMessage) {
       {{"caf\xc3\xa9"}, 1, "Error: unknown command \"caf\xc3\xa9\" for \"yulegrab\""},
       {{"\xe2\x80\xa8"}, 1, "Error: unknown command \"\\u2028\" for \"yulegrab\""},
       {{"\"quoted\\"}, 1, "Error: unknown command \"\\\"quoted\\\\\" for \"yulegrab\""},
-      {{"getinput", "-d", "\xff"}, 1,
-       "Error: invalid argument \"\\xff\" for \"-d, --day\" flag: ParseInt: parsing \"\\xff\": invalid syntax"},
+      {{"getinput", "-d", "\xff"},
+       1,
+       "Error: invalid argument \"\\xff\" for \"-d, --day\" flag: ParseInt: parsing \"\\xff\": "
+       "invalid syntax"},
       {{"getinput", "--\xff"}, 1, "Error: unknown flag: --\xff"},
       {{"getinput", "-\x01"}, 1, "Error: unknown shorthand flag: '\\x01' in -\x01"},
       {{"getinput", "-'"}, 1, "Error: unknown shorthand flag: '\\'' in -'"},

@@ -1,6 +1,5 @@
 // The completion request command, as the shells call it.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "support/run_binary.h"
@@ -44,7 +43,8 @@ TEST(CompleteRequestTest, AnswersWithCandidatesAndTheDirective) {
        "no-file-completion"},
       {{"x"}, ":4\n", "no-file-completion"},
       {{"getinput", "-"}, kGetinputOptions + ":4\n", "no-file-completion"},
-      {{"getinput", "--y"}, "--year\tSpecify a year to get the input file for.\n:4\n",
+      {{"getinput", "--y"},
+       "--year\tSpecify a year to get the input file for.\n:4\n",
        "no-file-completion"},
       {{"getinput", "-f", "-"},
        "--session\tAdvent of Code Session Token\n"
@@ -54,7 +54,9 @@ TEST(CompleteRequestTest, AnswersWithCandidatesAndTheDirective) {
        "--year\tSpecify a year to get the input file for.\n"
        "-y\tSpecify a year to get the input file for.\n:4\n",
        "no-file-completion"},
-      {{"-"}, "--help\thelp for yulegrab\n-h\thelp for yulegrab\n--session\tAdvent of Code Session Token\n:4\n",
+      {{"-"},
+       "--help\thelp for yulegrab\n-h\thelp for yulegrab\n--session\tAdvent of Code Session "
+       "Token\n:4\n",
        "no-file-completion"},
       {{"getinput", "--year", ""}, ":0\n", "default"},
       {{"getinput", "-y", ""}, ":0\n", "default"},
@@ -78,9 +80,11 @@ TEST(CompleteRequestTest, AnswersWithCandidatesAndTheDirective) {
       {{"completion", "bash", "--session", ""}, ":0\n", "default"},
       {{"completion", "--session="}, ":0\n", "default"},
       {{"help", ""}, kRootCandidates + ":4\n", "no-file-completion"},
-      {{"help", "c"}, "completion\tGenerate the autocompletion script for the specified shell\n:4\n",
+      {{"help", "c"},
+       "completion\tGenerate the autocompletion script for the specified shell\n:4\n",
        "no-file-completion"},
-      {{"help", "completion", "z"}, "zsh\tGenerate the autocompletion script for zsh\n:4\n",
+      {{"help", "completion", "z"},
+       "zsh\tGenerate the autocompletion script for zsh\n:4\n",
        "no-file-completion"},
       {{"help", "getinput", ""}, ":4\n", "no-file-completion"},
       {{"getinput", "-h", ""}, ":4\n", "no-file-completion"},
@@ -113,9 +117,11 @@ TEST(CompleteRequestTest, DescriptionsCanBeTurnedOff) {
                        Env{{"YULEGRAB_COMPLETION_DESCRIPTIONS=yes"}, "__complete", full},
                        Env{{"YULEGRAB_COMPLETION_DESCRIPTIONS=true"}, "__complete", full},
                        Env{{"YULEGRAB_COMPLETION_DESCRIPTIONS=", "CLI_COMPLETION_DESCRIPTIONS=F"},
-                           "__complete", bare},
+                           "__complete",
+                           bare},
                        Env{{"YULEGRAB_COMPLETION_DESCRIPTIONS=1", "CLI_COMPLETION_DESCRIPTIONS=F"},
-                           "__complete", full},
+                           "__complete",
+                           full},
                        Env{{"yulegrab_completion_descriptions=false"}, "__complete", full}}) {
     auto r = Yulegrab({e.request, "get"}, "/", e.env);
     EXPECT_EQ(r.out, e.want) << ::testing::PrintToString(e.env);
@@ -127,15 +133,15 @@ TEST(CompleteRequestTest, FailuresAreReportedOnStderrAndStillAnswer) {
     std::vector<std::string> words;
     std::string message;
   };
-  for (const Fail& f : {Fail{{"bogus", ""}, "unable to find a command for arguments: [bogus]"},
-                        Fail{{"getinput", "-d", "x", ""},
-                             "Error while parsing flags from args [-d x]: invalid argument \"x\" for "
-                             "\"-d, --day\" flag: ParseInt: parsing \"x\": invalid syntax"},
-                        Fail{{"getinput", "--bogus", ""},
-                             "Error while parsing flags from args [--bogus]: unknown flag: --bogus"},
-                        Fail{{"getinput", "--bogus="},
-                             "Subcommand 'getinput' does not support flag 'bogus'"},
-                        Fail{{"today", "-z="}, "Subcommand 'today' does not support flag 'z'"}}) {
+  for (const Fail& f :
+       {Fail{{"bogus", ""}, "unable to find a command for arguments: [bogus]"},
+        Fail{{"getinput", "-d", "x", ""},
+             "Error while parsing flags from args [-d x]: invalid argument \"x\" for "
+             "\"-d, --day\" flag: ParseInt: parsing \"x\": invalid syntax"},
+        Fail{{"getinput", "--bogus", ""},
+             "Error while parsing flags from args [--bogus]: unknown flag: --bogus"},
+        Fail{{"getinput", "--bogus="}, "Subcommand 'getinput' does not support flag 'bogus'"},
+        Fail{{"today", "-z="}, "Subcommand 'today' does not support flag 'z'"}}) {
     std::vector<std::string> args{"__complete"};
     args.insert(args.end(), f.words.begin(), f.words.end());
     testsupport::TempDir t;
@@ -143,15 +149,16 @@ TEST(CompleteRequestTest, FailuresAreReportedOnStderrAndStillAnswer) {
     auto r = Yulegrab(args, "/", {"BASH_COMP_DEBUG_FILE=" + debug});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, ":0\n");
-    EXPECT_EQ(r.err, "[Debug] [Error] " + f.message + "\nCompletion ended with directive: default\n");
+    EXPECT_EQ(r.err,
+              "[Debug] [Error] " + f.message + "\nCompletion ended with directive: default\n");
     EXPECT_EQ(testsupport::ReadFile(debug), "[Debug] [Error] " + f.message + "\n");
     struct stat st;
     ASSERT_EQ(stat(debug.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "typed words may hold a token";
     // A second failure appends.
     Yulegrab(args, "/", {"BASH_COMP_DEBUG_FILE=" + debug});
-    EXPECT_EQ(testsupport::ReadFile(debug), "[Debug] [Error] " + f.message + "\n[Debug] [Error] " +
-                                                 f.message + "\n");
+    EXPECT_EQ(testsupport::ReadFile(debug),
+              "[Debug] [Error] " + f.message + "\n[Debug] [Error] " + f.message + "\n");
   }
 }
 
@@ -159,7 +166,9 @@ TEST(CompleteRequestTest, RequestCommandNeverShowsOtherwise) {
   auto help = Yulegrab({"--help"}, "/");
   EXPECT_EQ(help.out.find("__complete"), std::string::npos);
   auto suggest = Yulegrab({"__comp"}, "/");
-  EXPECT_EQ(suggest.err, "Error: unknown command \"__comp\" for \"yulegrab\"\nRun 'yulegrab --help' for usage.\n");
+  EXPECT_EQ(
+      suggest.err,
+      "Error: unknown command \"__comp\" for \"yulegrab\"\nRun 'yulegrab --help' for usage.\n");
 }
 
 // A Tab reads no file of its own: the zone file that the options' defaults
@@ -180,10 +189,9 @@ TEST(CompleteRequestTest, ReadsNeitherTheZoneFileNorTheCookieFiles) {
     std::vector<std::string> args;
     bool reads;
   };
-  for (const Case& c : {Case{{"__complete", "getinput", "-"}, false},
-                        Case{{"__completeNoDesc", ""}, false},
-                        Case{{"__complete", "getproblem", "--year", ""}, false},
-                        Case{{"session"}, true}}) {
+  for (const Case& c :
+       {Case{{"__complete", "getinput", "-"}, false}, Case{{"__completeNoDesc", ""}, false},
+        Case{{"__complete", "getproblem", "--year", ""}, false}, Case{{"session"}, true}}) {
     SCOPED_TRACE(c.args[0]);
     testsupport::WriteFile(log, "");
     auto r = Yulegrab(c.args, "/", env);

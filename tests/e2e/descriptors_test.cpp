@@ -41,7 +41,8 @@ TEST_P(DescriptorsTest, ProgramStartsWithOnlyTheStandardStreams) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, DescriptorsTest,
-                         testing::Values(StreamsCase{"Pipes", false}, StreamsCase{"StdoutFile", true}),
+                         testing::Values(StreamsCase{"Pipes", false},
+                                         StreamsCase{"StdoutFile", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

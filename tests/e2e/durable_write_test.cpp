@@ -2,6 +2,7 @@
 // library (tests/fixtures/write_shim.cpp) that records fsync and rename: the
 // new content is flushed before its name replaces the old one, and a signal
 // that comes during the write keeps the old file.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -9,8 +10,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/fake_elinks.h"
 #include "support/run_binary.h"

@@ -6,6 +6,7 @@
 // user had is lost.
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -20,8 +21,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/unique_fd.h"
 #include "support/clock_text.h"
@@ -89,9 +88,9 @@ Measured RunMeasured(const RunOptions& o) {
     const RunResult r = testsupport::Run(o);
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    const std::string report = std::to_string(r.exit_code) + "\n" + std::to_string(usage.ru_maxrss) +
-                               "\n" + std::to_string(r.out.size()) + "\n" + r.out.substr(0, 200) +
-                               '\0' + r.err.substr(0, 400);
+    const std::string report =
+        std::to_string(r.exit_code) + "\n" + std::to_string(usage.ru_maxrss) + "\n" +
+        std::to_string(r.out.size()) + "\n" + r.out.substr(0, 200) + '\0' + r.err.substr(0, 400);
     size_t done = 0;
     while (done < report.size()) {
       const ssize_t n = write(write_end.get(), report.data() + done, report.size() - done);
@@ -185,8 +184,9 @@ bool SystemDumpsCore(const std::string& script, const std::string& cwd) {
 TEST_F(ElinksFaultTest, SegmentationFaultWithCoreDumpAllowed) {
   WriteFile(root_ + "/2024/day05/problem", "old page");
   // Half a page, then a crash with core dumps allowed as far as the hard limit goes.
-  ScriptElinks("printf 'half a page'\nulimit -c unlimited 2>/dev/null || ulimit -c \"$(ulimit -H -c)\"\n"
-               "kill -SEGV $$\n");
+  ScriptElinks(
+      "printf 'half a page'\nulimit -c unlimited 2>/dev/null || ulimit -c \"$(ulimit -H -c)\"\n"
+      "kill -SEGV $$\n");
   const bool core = SystemDumpsCore(bin_ + "/elinks", root_);
   const RunResult r = Fetch({"getproblem", "-f", "-y", "2024", "-d", "5"});
   ExpectFailure(r, std::string("signal: segmentation fault") + (core ? " (core dumped)" : ""));
@@ -201,12 +201,13 @@ TEST_F(ElinksFaultTest, OutputClosedEarlyWhileErrorsGoOn) {
     std::string message;      // "" for success
   };
   const Case cases[] = {
-      {"8 MiB of errors after the output",
-       "head -c 8388608 /dev/zero >&2\nexit 0\n", ""},
+      {"8 MiB of errors after the output", "head -c 8388608 /dev/zero >&2\nexit 0\n", ""},
       {"errors for a while before the end",
-       "i=0\nwhile [ $i -lt 40 ]; do echo still working >&2; sleep 0.01; i=$((i+1)); done\nexit 0\n", ""},
-      {"failure after the output was closed",
-       "head -c 1048576 /dev/zero >&2\nexit 3\n", "exit status 3"},
+       "i=0\nwhile [ $i -lt 40 ]; do echo still working >&2; sleep 0.01; i=$((i+1)); done\nexit "
+       "0\n",
+       ""},
+      {"failure after the output was closed", "head -c 1048576 /dev/zero >&2\nexit 3\n",
+       "exit status 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -260,7 +261,7 @@ TEST_F(ElinksFaultTest, WhatOthersPutInNewDirectoriesMeanwhileStays) {
   // While ELinks runs, someone else writes into the directories this run
   // made; the failed fetch takes back only those still empty.
   struct Case {
-    const char* written;  // under the root, by the script
+    const char* written;         // under the root, by the script
     std::set<std::string> left;  // under root/2031 afterwards
   };
   const Case cases[] = {
@@ -353,7 +354,8 @@ TEST_F(FileSystemFaultTest, NoInodeForATemporaryFile) {
     fake_.SetOutput(std::string(c.output - 1, 'n') + "\n");
     const RunResult r = testsupport::Run(Options({"getinput", "--force", "-y", "2024", "-d", "7"}));
     EXPECT_EQ(r.exit_code, 1) << r.err;
-    EXPECT_EQ(FirstLine(r.err), "Error: write " + root_ + "/2024/day07//input: no space left on device");
+    EXPECT_EQ(FirstLine(r.err),
+              "Error: write " + root_ + "/2024/day07//input: no space left on device");
     EXPECT_EQ(ReadFile(root_ + "/2024/day07/input"), "old input");
     EXPECT_EQ(Entries(root_ + "/2024"), (std::set<std::string>{"day07", "day07/input"}));
   }
@@ -398,7 +400,9 @@ TEST_F(FileSystemFaultTest, ReadOnlyMountedYearDirectory) {
   WriteFile(root_ + "/2024/day05/input", "old input");
   Mount bound = Mount::Bind(root_ + "/2024", root_ + "/2024");
   if (!bound.ok()) GTEST_SKIP() << bound.error();
-  ASSERT_EQ(mount(nullptr, (root_ + "/2024").c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+  ASSERT_EQ(
+      mount(nullptr, (root_ + "/2024").c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
+      0)
       << strerror(errno);
   fake_.SetOutput("new input\n");
   struct Case {
@@ -408,10 +412,14 @@ TEST_F(FileSystemFaultTest, ReadOnlyMountedYearDirectory) {
     bool elinks_runs;
   };
   const Case cases[] = {
-      {"a new day", {"getinput", "-y", "2024", "-d", "6"},
-       "error creating directory: mkdir " + root_ + "/2024/day06/: read-only file system", false},
-      {"an existing input, forced", {"getinput", "-f", "-y", "2024", "-d", "5"},
-       "open " + root_ + "/2024/day05//input: read-only file system", true},
+      {"a new day",
+       {"getinput", "-y", "2024", "-d", "6"},
+       "error creating directory: mkdir " + root_ + "/2024/day06/: read-only file system",
+       false},
+      {"an existing input, forced",
+       {"getinput", "-f", "-y", "2024", "-d", "5"},
+       "open " + root_ + "/2024/day05//input: read-only file system",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -479,12 +487,15 @@ TEST_F(CookieFaultTest, OddBytesAndHugeLines) {
   const Case cases[] = {
       {"NUL inside the value is kept", CookieLine("ab\0cd"s), "ab\0cd"s},
       {"NUL in the name does not match", "sess\0ion\tx\tadventofcode.com\t/\td\t1\t0\t0\n"s, ""},
-      {"NUL-filled line before a match", std::string(100, '\0') + "\n" + CookieLine("after"), "after"},
+      {"NUL-filled line before a match", std::string(100, '\0') + "\n" + CookieLine("after"),
+       "after"},
       {"a 1 MiB token", CookieLine(mib), mib},
       {"a 1 MiB token without a final line feed",
        "session\t" + mib + "\tadventofcode.com\t/\td\t1\t0\t0", mib},
-      {"a 1 MiB other field", "session\tshort\tadventofcode.com\t" + mib + "\td\t1\t0\t0\n", "short"},
-      {"a 1 MiB line with too many fields", "session\tno\tadventofcode.com" + std::string(1 << 20, '\t') + "\n", ""},
+      {"a 1 MiB other field", "session\tshort\tadventofcode.com\t" + mib + "\td\t1\t0\t0\n",
+       "short"},
+      {"a 1 MiB line with too many fields",
+       "session\tno\tadventofcode.com" + std::string(1 << 20, '\t') + "\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -538,8 +549,8 @@ TEST(RemovedDirectoryTest, WorkingDirectoryRemovedBeforeTheRun) {
     RunOptions o;
     o.program = "/bin/sh";
     o.argv0 = "sh";
-    o.args = {"-c", "cd \"$1\" && rm -r \"$1\" && shift 2 && exec \"$0\" \"$@\"", YULEGRAB_BINARY, t / "gone",
-              "unused"};
+    o.args = {"-c", "cd \"$1\" && rm -r \"$1\" && shift 2 && exec \"$0\" \"$@\"", YULEGRAB_BINARY,
+              t / "gone", "unused"};
     o.args.insert(o.args.end(), c.args.begin(), c.args.end());
     testsupport::SetEnv(o.env, "PATH=" + fake.bin() + ":/usr/bin:/bin");
     testsupport::SetEnv(o.env, fake.EnvEntry());
@@ -562,7 +573,8 @@ TEST(LongCommandLineTest, TenThousandWords) {
   fake.SetOutput("page\n");
   const auto words = [](std::vector<std::string> head, size_t n, std::vector<std::string> each,
                         std::vector<std::string> tail = {}) {
-    while (head.size() + tail.size() + each.size() <= n) head.insert(head.end(), each.begin(), each.end());
+    while (head.size() + tail.size() + each.size() <= n)
+      head.insert(head.end(), each.begin(), each.end());
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
   };
@@ -599,14 +611,14 @@ TEST(LongCommandLineTest, TenThousandWords) {
   EXPECT_TRUE(FirstLine(r.err) == list + "]") << FirstLine(r.err).substr(0, 100);
 
   // 10,000 options, the last value counting, then a real download.
-  r = testsupport::Yulegrab(words({"getinput"}, 10000, {"-fd", "1"}, {"-y", "2024", "--day=9"}), t.path(),
-                            {"PATH=" + fake.bin() + ":/usr/bin:/bin", fake.EnvEntry()});
+  r = testsupport::Yulegrab(words({"getinput"}, 10000, {"-fd", "1"}, {"-y", "2024", "--day=9"}),
+                            t.path(), {"PATH=" + fake.bin() + ":/usr/bin:/bin", fake.EnvEntry()});
   EXPECT_EQ(r.exit_code, 0) << r.err.substr(0, 200);
-  EXPECT_EQ(fake.Argv(), (std::vector<std::string>{"elinks", "-anonymous", "1", "-eval",
-                                                  "set connection.ssl.cert_verify = 1", "-eval",
-                                                  "set ui.language = \"English\"",
-                                                  "-dump-charset", "UTF-8", "-source",
-                                                  "https://adventofcode.com/2024/day/9/input"}));
+  EXPECT_EQ(fake.Argv(),
+            (std::vector<std::string>{"elinks", "-anonymous", "1", "-eval",
+                                      "set connection.ssl.cert_verify = 1", "-eval",
+                                      "set ui.language = \"English\"", "-dump-charset", "UTF-8",
+                                      "-source", "https://adventofcode.com/2024/day/9/input"}));
   EXPECT_EQ(ReadFile(t / "2024/day09/input"), "page\n");
 }
 

@@ -1,4 +1,5 @@
 // getinput and getproblem end to end, with a fake ELinks first on PATH.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +10,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/clock_text.h"
 #include "support/fake_elinks.h"
@@ -36,8 +35,8 @@ constexpr char kEnglish[] = "set ui.language = \"English\"";
 
 // ELinks' whole argument vector: its fixed options, then the download's own.
 std::vector<std::string> ElinksArgv(const std::string& option, const std::string& address) {
-  return {"elinks", "-anonymous", "1", kEval, kVerify, kEval, kEnglish, "-dump-charset", "UTF-8",
-          option, address};
+  return {"elinks", "-anonymous",    "1",     kEval,  kVerify, kEval,
+          kEnglish, "-dump-charset", "UTF-8", option, address};
 }
 
 // Every byte value, so that nothing is added, dropped or translated, among
@@ -60,7 +59,8 @@ std::string Material(const std::string& day, const std::string& body) {
 // Printable bytes, not binary data.
 std::string Pattern(size_t size, char seed) {
   std::string out(size, '\0');
-  for (size_t i = 0; i < size; ++i) out[i] = static_cast<char>(' ' + (seed + i * 7 + i / 4099) % 95);
+  for (size_t i = 0; i < size; ++i)
+    out[i] = static_cast<char>(' ' + (seed + i * 7 + i / 4099) % 95);
   return out;
 }
 
@@ -76,7 +76,7 @@ std::vector<std::string> Tree(const std::string& dir) {
 }
 
 mode_t ModeOf(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
   return st.st_mode & 07777;
 }
@@ -162,7 +162,8 @@ TEST_F(FetchTest, StoresWhatElinksPrintsForEachKindAndDay) {
 }
 
 TEST_F(FetchTest, TheSitesRefusalsAreErrorsAndLeaveTheFileAlone) {
-  const std::string login = "Puzzle inputs differ by user.  Please log in to get your puzzle input.\n";
+  const std::string login =
+      "Puzzle inputs differ by user.  Please log in to get your puzzle input.\n";
   // As -source gives it, and as -dump indents and re-wraps it.
   const std::string unlock =
       "Please don't repeatedly request this endpoint before it unlocks! The calendar countdown is "
@@ -252,16 +253,23 @@ TEST_F(FetchTest, APuzzleNotUnlockedYetNamesItsMomentOnTheRunsClock) {
     std::vector<std::string> args;
     std::string address, message;
   } cases[] = {
-      {"1798804800", "2027-01-01 12:00 UTC", {"getinput"},
+      {"1798804800",
+       "2027-01-01 12:00 UTC",
+       {"getinput"},
        "https://adventofcode.com/2027/day/1/input",
        "the site refused: 2027 day 1 is not unlocked yet: it unlocks on 1 December 2027 at "
-       "midnight US Eastern time (05:00 UTC)" + hint + "2026"},
-      {"1954785600", "2031-12-11 20:00 UTC", {"getproblem", "-d", "12"},
+       "midnight US Eastern time (05:00 UTC)" +
+           hint + "2026"},
+      {"1954785600",
+       "2031-12-11 20:00 UTC",
+       {"getproblem", "-d", "12"},
        "https://adventofcode.com/2031/day/12",
        "the site refused: 2031 day 12 is not unlocked yet: it unlocks on 12 December 2031 at "
        "midnight US Eastern time (05:00 UTC)"},
       // A day of the month that has no puzzle: what the days are.
-      {"1939276800", "2031-06-15 08:00 UTC", {"getinput"},
+      {"1939276800",
+       "2031-06-15 08:00 UTC",
+       {"getinput"},
        "https://adventofcode.com/2031/day/15/input",
        "the site has no puzzle for 2031 day 15: puzzles are days 1 to 12 of December (1 to 25 "
        "before 2025); give the day with -d"},
@@ -305,7 +313,8 @@ TEST_F(FetchTest, NearMissesAreStoredByteForByte) {
       {"getinput", "404\xc2\xa0Not Found\n"},
       {"getinput", "Puzzle inputs differ by user.\n"},
       {"getinput", "Please log in to get your puzzle input.\n"},
-      {"getinput", "Puzzle inputs differ by user. Please log in to get your puzzle input. Or not.\n"},
+      {"getinput",
+       "Puzzle inputs differ by user. Please log in to get your puzzle input. Or not.\n"},
       {"getinput", std::string("404 Not Found\0\n", 15)},
       {"getinput", "404 Not Found\n" + Pattern(1 << 20, 'a') + "\n"},
       {"getinput", "<x=-1, y=0, z=2>\r\n<x=2, y=-10, z=-7>\r\n<x=4, y=-8, z=8>\r\n"},
@@ -328,8 +337,9 @@ TEST_F(FetchTest, NearMissesAreStoredByteForByte) {
       {"getinput", "1113122113\n"},
       {"getinput", "411 players; last marble is worth 72059 points\n"},
       {"getinput", "Hit Points: 109\nDamage: 8\nArmor: 2\n"},
-      {"getinput", "To continue, please consult the code grid in the manual.  Enter the code at row "
-                   "2978, column 3083.\n"},
+      {"getinput",
+       "To continue, please consult the code grid in the manual.  Enter the code at row "
+       "2978, column 3083.\n"},
       {"getinput", "Player 1 starting position: 4\nPlayer 2 starting position: 8\n"},
       {"getinput", "ugkcyxxp\n"},
       {"getinput", "upstream connect error or disconnect/reset before headers.\n1 2\n"},
@@ -337,9 +347,11 @@ TEST_F(FetchTest, NearMissesAreStoredByteForByte) {
       {"getinput", "caf\xe9 \xff 1 2\r\n3 4\r\n"},
       {"getinput", "][[]\n"},
       {"getinput", "x\xc3\xa9t\xc3\xa9\n"},
-      {"getproblem", "   --- Day 5: Print Queue ---\n\n   The printer says\n   503 Service Unavailable\n"},
-      {"getproblem", "   --- Day 5: Print Queue ---\n\nReferences\n\n   1. https://adventofcode.com/\n"
-                     "   2. https://adventofcode.com/auth/login\n"},
+      {"getproblem",
+       "   --- Day 5: Print Queue ---\n\n   The printer says\n   503 Service Unavailable\n"},
+      {"getproblem",
+       "   --- Day 5: Print Queue ---\n\nReferences\n\n   1. https://adventofcode.com/\n"
+       "   2. https://adventofcode.com/auth/login\n"},
       {"getproblem", "\n\t\r\n500 points\n\n   --- Day 5: Print Queue ---\n   502 Bad Gateway\n"},
       {"getproblem", "2024 puzzles\n\n   --- Day 5: Print Queue ---"},
   };
@@ -363,7 +375,8 @@ TEST_F(FetchTest, FrontEndPagesAreErrorsAndLeaveTheFileAlone) {
     std::string message;
   };
   const Case cases[] = {
-      {"getinput", "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body></body></html>\r\n",
+      {"getinput",
+       "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body></body></html>\r\n",
        "the site answered \"502 Bad Gateway\" instead of the puzzle input" + busy},
       {"getinput", "\n<!DOCTYPE html><html><body>down</body></html>",
        "the site answered with an HTML page instead of the puzzle input" + busy},
@@ -391,27 +404,38 @@ TEST_F(FetchTest, FrontEndPagesAreErrorsAndLeaveTheFileAlone) {
       {"getinput", std::string("\x28\xb5\x2f\xfd\x20\x02\x11\0\0x\n", 11),
        "the site answered with compressed data instead of the puzzle input" + busy},
       {"getinput", "6\r\n1 2 3\n\r\n0\r\n\r\n",
-       "the site answered with chunked data that ELinks did not decode instead of the puzzle input" + busy},
+       "the site answered with chunked data that ELinks did not decode instead of the puzzle "
+       "input" +
+           busy},
       {"getinput", "<h1>502 Bad Gateway</h1>\n",
        "the site answered with an HTML page instead of the puzzle input" + busy},
       {"getinput", "Too many requests, please try again later.\n",
-       "the site answered \"Too many requests, please try again later.\" instead of the puzzle input" + busy},
+       "the site answered \"Too many requests, please try again later.\" instead of the puzzle "
+       "input" +
+           busy},
       {"getproblem", "   1f4 400\n\n--- Day 5: Print Queue ---\n 0\n",
-       "the site answered with chunked data that ELinks did not decode instead of the puzzle page" + busy},
+       "the site answered with chunked data that ELinks did not decode instead of the puzzle page" +
+           busy},
       // A front end's own words, by class, and the near-misses of the earlier samples.
       {"getinput", "Rate limit exceeded. Please slow down.\n",
-       "the site answered \"Rate limit exceeded. Please slow down.\" instead of the puzzle input" + busy},
+       "the site answered \"Rate limit exceeded. Please slow down.\" instead of the puzzle input" +
+           busy},
       {"getinput", "503 Service Unavailable\r\nNo server is available to handle this request.\r\n",
        "the site answered \"503 Service Unavailable\\r\\nNo server is available to handle this "
-       "request.\" instead of the puzzle input" + busy},
+       "request.\" instead of the puzzle input" +
+           busy},
       {"getinput", "{\"error\": \"rate limited\"}\n",
-       "the site answered \"{\\\"error\\\": \\\"rate limited\\\"}\" instead of the puzzle input" + busy},
+       "the site answered \"{\\\"error\\\": \\\"rate limited\\\"}\" instead of the puzzle input" +
+           busy},
       {"getinput", "{\n  \"errors\": [{\"code\": 429}]\n}\n",
-       "the site answered \"{\\n  \\\"errors\\\": [{\\\"code\\\": 429}]\\n}\" instead of the puzzle "
-       "input" + busy},
+       "the site answered \"{\\n  \\\"errors\\\": [{\\\"code\\\": 429}]\\n}\" instead of the "
+       "puzzle "
+       "input" +
+           busy},
       {"getinput", "Error: 404 Not Found\n",
        "the site answered \"Error: 404 Not Found\" instead of the puzzle input" + busy},
-      {"getinput", "404 Not Found.\n", "the site answered \"404 Not Found.\" instead of the puzzle input" + busy},
+      {"getinput", "404 Not Found.\n",
+       "the site answered \"404 Not Found.\" instead of the puzzle input" + busy},
       {"getinput", "error code: 1015 and more\n",
        "the site answered \"error code: 1015 and more\" instead of the puzzle input" + busy},
       // Binary data: brotli ending in a line feed, a stored deflate block.
@@ -419,12 +443,16 @@ TEST_F(FetchTest, FrontEndPagesAreErrorsAndLeaveTheFileAlone) {
        "\x1b\x2f\x00\xf8\x05\x9a\x36\x3d\x46\x21\xe4\xbe\x0b\xbd\x52\x92\x80\x14\x2b\xd4\x52\xef"
        "\x20\xfe\x31\x7c\xa2\xe3\x0b\x7a\x89\xb3\xa8\x7d\xbe\x9e\xda\xd8\x0a"s,
        "the site answered with binary data instead of the puzzle input" + busy},
-      {"getinput", "\x01\x08\x00\xf7\xff" "1 2\n3 4\n"s,
+      {"getinput",
+       "\x01\x08\x00\xf7\xff"
+       "1 2\n3 4\n"s,
        "the site answered with compressed data instead of the puzzle input" + busy},
       // Pages: of digits alone, and of another year.
-      {"getproblem", "1 2 3\n4 5 6\n0\n", "the site answered \"1 2 3\" instead of the puzzle page" + busy},
+      {"getproblem", "1 2 3\n4 5 6\n0\n",
+       "the site answered \"1 2 3\" instead of the puzzle page" + busy},
       {"getproblem",
-       "   --- Day 5: Doesn't He Have Intern-Elves For This? ---\n\nReferences\n\n   Visible links\n"
+       "   --- Day 5: Doesn't He Have Intern-Elves For This? ---\n\nReferences\n\n   Visible "
+       "links\n"
        "   1. https://adventofcode.com/\n   2. https://adventofcode.com/2015/about\n",
        "the site answered with a page of 2015 instead of the puzzle page" + busy},
   };
@@ -563,8 +591,14 @@ TEST_F(FetchTest, RunningOutOfMemoryIsAnErrorWithTheSameCleanUp) {
     RunOptions o;
     o.program = "/bin/sh";
     o.argv0 = "sh";
-    o.args = {"-c", "ulimit -v 40000 && exec \"$0\" \"$@\"", YULEGRAB_BINARY, "getinput", "-y",
-              "2024", "-d", "5"};
+    o.args = {"-c",
+              "ulimit -v 40000 && exec \"$0\" \"$@\"",
+              YULEGRAB_BINARY,
+              "getinput",
+              "-y",
+              "2024",
+              "-d",
+              "5"};
     if (existing) {
       MakeDirs(Day("2024/day05"));
       WriteFile(Day("2024/day05/input"), "the real input\n");
@@ -600,13 +634,18 @@ TEST_F(FetchTest, AFailedFetchTakesBackOnlyTheDirectoriesItMade) {
        [](const FakeElinks& f) {
          f.SetOutput("Puzzle inputs differ by user.  Please log in to get your puzzle input.\n");
        },
-       {"ELINKS_CONFDIR=/home/u/.config/elinks"}, not_logged_in},
-      {"not the puzzle", [](const FakeElinks& f) { f.SetOutput("502 Bad Gateway\n"); }, {},
+       {"ELINKS_CONFDIR=/home/u/.config/elinks"},
+       not_logged_in},
+      {"not the puzzle",
+       [](const FakeElinks& f) { f.SetOutput("502 Bad Gateway\n"); },
+       {},
        "the site answered \"502 Bad Gateway\" instead of the puzzle input (it may be busy or "
        "down: try again in a few minutes)"},
       {"ELinks fails", [](const FakeElinks& f) { f.SetExit(1); }, {}, "exit status 1"},
       {"ELinks killed", [](const FakeElinks& f) { f.SetSignal(SIGKILL); }, {}, "signal: killed"},
-      {"no ELinks", [](const FakeElinks&) {}, {"PATH=/nonexistent"},
+      {"no ELinks",
+       [](const FakeElinks&) {},
+       {"PATH=/nonexistent"},
        "exec: \"elinks\": executable file not found in $PATH"},
   };
   // What stands before the run, beside the workspace's own go.mod and solutions/.
@@ -817,8 +856,8 @@ TEST_F(FetchTest, UnwritableDayDirectoryStillTakesAWritableFile) {
     for (const std::string& p : {root_, Day("2024"), Day("2024/day05"), Day("2024/day05/input")}) {
       ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0) << p;
     }
-    o.args.insert(o.args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
-                                   YULEGRAB_BINARY});
+    o.args.insert(o.args.begin(),
+                  {"--reuid=65534", "--regid=65534", "--clear-groups", "--", YULEGRAB_BINARY});
     o.program = "/usr/bin/setpriv";
     o.argv0 = "setpriv";
   }

@@ -1,13 +1,12 @@
 // Writes that fail for real: a full file system and a file that cannot be
 // replaced, each in a private mount namespace (root only).
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/fake_elinks.h"
 #include "support/namespaces.h"
@@ -24,7 +23,6 @@ using testsupport::ReadFile;
 using testsupport::RunResult;
 using testsupport::TempDir;
 using testsupport::WriteFile;
-
 
 class WriteFailureTest : public ::testing::Test {
  protected:

@@ -67,9 +67,13 @@ std::string GetinputHelp(const UtcDate& date) {
 }
 
 TEST(HelpTest, RootHelpIsTheSameForEveryWayOfAskingAndNeedsNoWorkspace) {
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {}, {"-h"}, {"--help"}, {"help"}, {"--help", "getinput"}, {"-h", "getinput"},
-           {"--", "getinput"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{},
+                                                                {"-h"},
+                                                                {"--help"},
+                                                                {"help"},
+                                                                {"--help", "getinput"},
+                                                                {"-h", "getinput"},
+                                                                {"--", "getinput"}}) {
     auto r = Yulegrab(args, "/");
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, kRootLong + kRootUsage) << ::testing::PrintToString(args);
@@ -78,9 +82,12 @@ TEST(HelpTest, RootHelpIsTheSameForEveryWayOfAskingAndNeedsNoWorkspace) {
 }
 
 TEST(HelpTest, GetinputHelpIsTheSameForEveryWayOfAsking) {
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"getinput", "--help"}, {"getinput", "-h"}, {"help", "getinput"},
-           {"help", "getinput", "extra"}, {"getinput", "--year", "1999", "--help"}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"getinput", "--help"},
+                                             {"getinput", "-h"},
+                                             {"help", "getinput"},
+                                             {"help", "getinput", "extra"},
+                                             {"getinput", "--year", "1999", "--help"}}) {
     const UtcDate before = UtcToday();
     auto r = Yulegrab(args, "/");
     EXPECT_EQ(r.exit_code, 0);
@@ -119,11 +126,12 @@ TEST(HelpTest, GetproblemSessionAndTodayHelp) {
 
 TEST(HelpTest, HelpCommandHelp) {
   auto r = Yulegrab({"help", "help"}, "/");
-  EXPECT_EQ(r.out,
-            "Help provides help for any command in the application.\n"
-            "Simply type yulegrab help [path to command] for full details.\n\n"
-            "Usage:\n  yulegrab help [command] [flags]\n\nFlags:\n  -h, --help   help for help\n\n" +
-                kGlobalFlags);
+  EXPECT_EQ(
+      r.out,
+      "Help provides help for any command in the application.\n"
+      "Simply type yulegrab help [path to command] for full details.\n\n"
+      "Usage:\n  yulegrab help [command] [flags]\n\nFlags:\n  -h, --help   help for help\n\n" +
+          kGlobalFlags);
 }
 
 TEST(HelpTest, UnknownHelpTopicListsTheWordsAndTheRootUsageWithoutHelpOption) {
@@ -141,10 +149,9 @@ TEST(HelpTest, UnknownHelpTopicListsTheWordsAndTheRootUsageWithoutHelpOption) {
     std::vector<std::string> args;
     std::string list;
   };
-  for (const Case& c : {Case{{"help", "bogus"}, "[`bogus`]"},
-                        Case{{"help", "bogus", "extra"}, "[`bogus` `extra`]"},
-                        Case{{"help", "__complete"}, "[`__complete`]"},
-                        Case{{"help", "a`b"}, "[\"a`b\"]"}}) {
+  for (const Case& c :
+       {Case{{"help", "bogus"}, "[`bogus`]"}, Case{{"help", "bogus", "extra"}, "[`bogus` `extra`]"},
+        Case{{"help", "__complete"}, "[`__complete`]"}, Case{{"help", "a`b"}, "[\"a`b\"]"}}) {
     auto r = Yulegrab(c.args, "/");
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, "");
@@ -157,10 +164,10 @@ TEST(HelpTest, SelectionErrorGivesTheHintLineOnly) {
     std::string word;
     std::string suggestions;
   };
-  for (const Case& c : {Case{"bogus", ""}, Case{"foo", ""},
-                        Case{"get", "\tgetinput\n\tgetproblem\n"}, Case{"Today", "\ttoday\n"},
-                        Case{"sesion", "\tsession\n"}, Case{"getinpt", "\tgetinput\n"},
-                        Case{"c", "\tcompletion\n"}, Case{"hel", ""}}) {
+  for (const Case& c :
+       {Case{"bogus", ""}, Case{"foo", ""}, Case{"get", "\tgetinput\n\tgetproblem\n"},
+        Case{"Today", "\ttoday\n"}, Case{"sesion", "\tsession\n"}, Case{"getinpt", "\tgetinput\n"},
+        Case{"c", "\tcompletion\n"}, Case{"hel", ""}}) {
     auto r = Yulegrab({c.word}, "/");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, "");
@@ -176,8 +183,9 @@ TEST(HelpTest, ParseErrorsGiveTheUsageOfTheSelectedCommandAndAnEmptyLine) {
   EXPECT_EQ(root.out, "");
   EXPECT_EQ(root.err, "Error: unknown flag: --bogus\n" + kRootUsage + "\n");
 
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"getinput", "--bogus"}, {"getinput", "--help", "--bogus"}, {"getinput", "-h", "--bogus"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"getinput", "--bogus"},
+                                                                {"getinput", "--help", "--bogus"},
+                                                                {"getinput", "-h", "--bogus"}}) {
     const UtcDate before = UtcToday();
     auto r = Yulegrab(args, "/");
     EXPECT_EQ(r.exit_code, 1);
@@ -223,8 +231,10 @@ TEST(HelpTest, CompletionHelpAndShellUsage) {
       "Flags:\n  -h, --help   help for completion\n\n" +
       kGlobalFlags +
       "\nUse \"yulegrab completion [command] --help\" for more information about a command.\n";
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"completion"}, {"completion", "--help"}, {"help", "completion"}, {"completion", "bogus"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"completion"},
+                                                                {"completion", "--help"},
+                                                                {"help", "completion"},
+                                                                {"completion", "bogus"}}) {
     auto r = Yulegrab(args, "/");
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, want) << ::testing::PrintToString(args);

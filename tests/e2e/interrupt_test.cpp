@@ -2,6 +2,7 @@
 // file is written: ELinks is ended, no temporary file stays, the old file is
 // kept or the new one is whole, and yulegrab dies of the signal.
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -18,8 +19,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/background.h"
 #include "support/fake_elinks.h"
@@ -111,7 +110,8 @@ class InterruptTest : public ::testing::Test {
     // (a zombie counts: yulegrab reaps them as well).
     const pid_t grandchild = fake_.Grandchild();
     const bool forked_left = grandchild > 0 && kill(grandchild, 0) == 0;
-    EXPECT_FALSE(forked_left) << "a process that ELinks forked outlived yulegrab (" << grandchild << ")";
+    EXPECT_FALSE(forked_left) << "a process that ELinks forked outlived yulegrab (" << grandchild
+                              << ")";
     if (forked_left) kill(grandchild, SIGKILL);
     if (elinks > 0 && fake_.LedItsOwnSession()) {
       errno = 0;
@@ -160,8 +160,8 @@ class InterruptTest : public ::testing::Test {
     }
     ADD_FAILURE() << "yulegrab had not ended " << kRunBound.count() << " s after the signal\n"
                   << Log();
-    for (const pid_t left : {pid, static_cast<pid_t>(fake_.Pid()),
-                             static_cast<pid_t>(fake_.Grandchild())}) {
+    for (const pid_t left :
+         {pid, static_cast<pid_t>(fake_.Pid()), static_cast<pid_t>(fake_.Grandchild())}) {
       if (left > 0) kill(left, SIGKILL);
     }
     return testsupport::WaitForExit(pid);
@@ -177,7 +177,8 @@ class InterruptTest : public ::testing::Test {
       for (const std::string field : {"SigPnd:\t", "ShdPnd:\t"}) {
         const size_t at = status.find(field);
         if (at == std::string::npos) continue;
-        const unsigned long long mask = std::strtoull(status.c_str() + at + field.size(), nullptr, 16);
+        const unsigned long long mask =
+            std::strtoull(status.c_str() + at + field.size(), nullptr, 16);
         pending = pending || (mask & (1ULL << (signo - 1))) != 0;
       }
       if (!pending || steady_clock::now() > give_up) return;
@@ -287,7 +288,8 @@ TEST_F(InterruptTest, StubbornElinksIsKilledAfterAGracePeriod) {
     const auto signalled = steady_clock::now();
     kill(pid, signo);
     const int status = Wait(pid);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - signalled);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - signalled);
     EXPECT_TRUE(DiedOf(status, signo)) << DescribeWaitStatus(status) << "\n" << Log();
     // The fake would hold out for a minute; "a few seconds" is the promise.
     EXPECT_LT(took.count(), 10000) << "ms from the signal to the end";
@@ -331,7 +333,8 @@ TEST_F(InterruptTest, WhatElinksForkedEndsWithIt) {
     const auto signalled = steady_clock::now();
     kill(pid, signo);
     const int status = Wait(pid);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - signalled);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - signalled);
     EXPECT_TRUE(DiedOf(status, signo)) << DescribeWaitStatus(status) << "\n" << Log();
     // The forked process would hold out for a minute.
     EXPECT_LT(took.count(), 10000) << "ms from the signal to the end";
@@ -434,7 +437,8 @@ TEST_F(InterruptTest, SecondSignalKillsAStubbornElinksAtOnce) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     kill(pid, SIGINT);
     const int status = Wait(pid);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - signalled);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - signalled);
     EXPECT_TRUE(DiedOf(status, SIGINT)) << DescribeWaitStatus(status) << "\n" << Log();
     // Well within the grace period that a single signal would wait out.
     EXPECT_LT(took.count(), 1800) << "ms from the first signal to the end";
@@ -501,12 +505,14 @@ TEST_F(InterruptTest, SignalToDeathWithinTheGracePeriodUnderLoad) {
       kill(pid, signo);
       const int status = Wait(pid);
       const long took =
-          std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - signalled).count();
+          std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - signalled)
+              .count();
       longest_ms = std::max(longest_ms, took);
       EXPECT_LT(took, 3000) << "ms from the signal to the end";
       if (!DiedOf(status, signo)) {
         // Too late to interrupt anything: the run had finished.
-        EXPECT_TRUE(Succeeded(status) && mode != kLingering) << DescribeWaitStatus(status) << "\n" << Log();
+        EXPECT_TRUE(Succeeded(status) && mode != kLingering) << DescribeWaitStatus(status) << "\n"
+                                                             << Log();
       }
       ExpectNothingLeft(fresh);
       if (HasFailure()) break;

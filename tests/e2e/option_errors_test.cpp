@@ -31,16 +31,28 @@ struct Case {
 TEST(OptionErrorsTest, EachFailureNamesItsCauseAndShowsTheSelectedUsage) {
   const Case cases[] = {
       {{"getinput", "--bogus=1"}, "Error: unknown flag: --bogus", "  yulegrab getinput [flags]"},
-      {{"getinput", "-x"}, "Error: unknown shorthand flag: 'x' in -x", "  yulegrab getinput [flags]"},
-      {{"getinput", "-fx"}, "Error: unknown shorthand flag: 'x' in -x", "  yulegrab getinput [flags]"},
-      {{"getinput", "--day"}, "Error: flag needs an argument: --day", "  yulegrab getinput [flags]"},
-      {{"getinput", "-d"}, "Error: flag needs an argument: 'd' in -d", "  yulegrab getinput [flags]"},
-      {{"getproblem", "---day=3"}, "Error: bad flag syntax: ---day=3", "  yulegrab getproblem [flags]"},
+      {{"getinput", "-x"},
+       "Error: unknown shorthand flag: 'x' in -x",
+       "  yulegrab getinput [flags]"},
+      {{"getinput", "-fx"},
+       "Error: unknown shorthand flag: 'x' in -x",
+       "  yulegrab getinput [flags]"},
+      {{"getinput", "--day"},
+       "Error: flag needs an argument: --day",
+       "  yulegrab getinput [flags]"},
+      {{"getinput", "-d"},
+       "Error: flag needs an argument: 'd' in -d",
+       "  yulegrab getinput [flags]"},
+      {{"getproblem", "---day=3"},
+       "Error: bad flag syntax: ---day=3",
+       "  yulegrab getproblem [flags]"},
       {{"getinput", "-d", "08"},
-       "Error: invalid argument \"08\" for \"-d, --day\" flag: ParseInt: parsing \"08\": invalid syntax",
+       "Error: invalid argument \"08\" for \"-d, --day\" flag: ParseInt: parsing \"08\": invalid "
+       "syntax",
        "  yulegrab getinput [flags]"},
       {{"getinput", "-y", "99999999999999999999"},
-       "Error: invalid argument \"99999999999999999999\" for \"-y, --year\" flag: ParseInt: parsing "
+       "Error: invalid argument \"99999999999999999999\" for \"-y, --year\" flag: ParseInt: "
+       "parsing "
        "\"99999999999999999999\": value out of range",
        "  yulegrab getinput [flags]"},
       {{"getinput", "-d", "99999999999999999999"},
@@ -49,29 +61,46 @@ TEST(OptionErrorsTest, EachFailureNamesItsCauseAndShowsTheSelectedUsage) {
        "  yulegrab getinput [flags]"},
       // A stray character makes the text malformed, however many digits come before it.
       {{"getinput", "-d", "99999999999999999999x"},
-       "Error: invalid argument \"99999999999999999999x\" for \"-d, --day\" flag: ParseInt: parsing "
+       "Error: invalid argument \"99999999999999999999x\" for \"-d, --day\" flag: ParseInt: "
+       "parsing "
        "\"99999999999999999999x\": invalid syntax",
        "  yulegrab getinput [flags]"},
       {{"getinput", "-d", "99999999999999999999_"},
-       "Error: invalid argument \"99999999999999999999_\" for \"-d, --day\" flag: ParseInt: parsing "
+       "Error: invalid argument \"99999999999999999999_\" for \"-d, --day\" flag: ParseInt: "
+       "parsing "
        "\"99999999999999999999_\": invalid syntax",
        "  yulegrab getinput [flags]"},
       // Shorthand letters are characters; a byte that is not valid UTF-8 is one letter.
-      {{"getinput", "-\xc3\xa9"}, "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9",
+      {{"getinput", "-\xc3\xa9"},
+       "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9",
        "  yulegrab getinput [flags]"},
-      {{"getinput", "-\xff"}, "Error: unknown shorthand flag: '\\xff' in -\xff", "  yulegrab getinput [flags]"},
-      {{"getinput", "-f\xc3\xa9\xff" "5"}, "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9\xff" "5",
+      {{"getinput", "-\xff"},
+       "Error: unknown shorthand flag: '\\xff' in -\xff",
        "  yulegrab getinput [flags]"},
-      {{"getinput", "-\xe9t\xe9"}, "Error: unknown shorthand flag: '\\xe9' in -\xe9t\xe9",
+      {{"getinput",
+        "-f\xc3\xa9\xff"
+        "5"},
+       "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9\xff"
+       "5",
+       "  yulegrab getinput [flags]"},
+      {{"getinput", "-\xe9t\xe9"},
+       "Error: unknown shorthand flag: '\\xe9' in -\xe9t\xe9",
        "  yulegrab getinput [flags]"},
       // "-é" is a dash and one letter: while the command is searched it carries
       // the next word as its value, so the root reports it.
-      {{"-\xc3\xa9", "getinput"}, "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9", "  yulegrab [command]"},
+      {{"-\xc3\xa9", "getinput"},
+       "Error: unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9",
+       "  yulegrab [command]"},
       {{"getinput", "--force="},
-       "Error: invalid argument \"\" for \"-f, --force\" flag: ParseBool: parsing \"\": invalid syntax",
+       "Error: invalid argument \"\" for \"-f, --force\" flag: ParseBool: parsing \"\": invalid "
+       "syntax",
        "  yulegrab getinput [flags]"},
-      {{"today", "-d", "5"}, "Error: unknown shorthand flag: 'd' in -d", "  yulegrab today [flags]"},
-      {{"session", "--session"}, "Error: flag needs an argument: --session", "  yulegrab session [flags]"},
+      {{"today", "-d", "5"},
+       "Error: unknown shorthand flag: 'd' in -d",
+       "  yulegrab today [flags]"},
+      {{"session", "--session"},
+       "Error: flag needs an argument: --session",
+       "  yulegrab session [flags]"},
       {{"--session"}, "Error: flag needs an argument: --session", "  yulegrab [command]"},
       {{"-f", "getinput"}, "Error: unknown shorthand flag: 'f' in -f", "  yulegrab [command]"},
   };
@@ -92,7 +121,8 @@ TEST(OptionErrorsTest, EachFailureNamesItsCauseAndShowsTheSelectedUsage) {
 TEST(OptionErrorsTest, UnknownCommandWordAfterAValueTakingShorthandRun) {
   auto r = testsupport::Yulegrab({"-fd", "5", "getinput"}, "/");
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "Error: unknown command \"5\" for \"yulegrab\"\nRun 'yulegrab --help' for usage.\n");
+  EXPECT_EQ(r.err,
+            "Error: unknown command \"5\" for \"yulegrab\"\nRun 'yulegrab --help' for usage.\n");
 }
 
 }  // namespace

@@ -5,27 +5,26 @@
 // of /etc/ssl/certs trusts, one self-signed, one issued for another host name;
 // a fourth serves plain HTTP beside the first, where a redirect to http leads.
 // ELinks' own configuration turns certificate checks off, as 0.13.2 ships.
+#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/background.h"
 #include "support/namespaces.h"
@@ -65,7 +64,8 @@ constexpr bool kPlainMemory = true;
 // A puzzle input as the site sends it, with the leading, trailing and repeated
 // blanks and the empty line that some inputs have.
 const char kInput[] =
-    "    [D]    \n[N] [C]    \n[Z] [M] [P]\n 1   2   3 \n\nmove 1 from 2 to 1\nmove 3 from 1 to 3\n";
+    "    [D]    \n[N] [C]    \n[Z] [M] [P]\n 1   2   3 \n\nmove 1 from 2 to 1\nmove 3 from 1 to "
+    "3\n";
 
 // The page of an open day, and what a logged-in user sees of part two. Its
 // text quotes one of the site's refusals, which must not count as one.
@@ -189,8 +189,8 @@ struct Site {
     if (!certs->ok()) return certs->error();
 
     for (Kind k : {kGood, kSelfSigned, kOtherHost}) {
-      WriteFile(Hosts(k), "127.0.0.1 localhost\n127.0.0." + std::to_string(k + 1) +
-                              " adventofcode.com\n");
+      WriteFile(Hosts(k),
+                "127.0.0.1 localhost\n127.0.0." + std::to_string(k + 1) + " adventofcode.com\n");
     }
     hosts = std::make_unique<Mount>(Mount::Bind(Hosts(kGood), "/etc/hosts"));
     if (!hosts->ok()) return hosts->error();
@@ -204,12 +204,30 @@ struct Site {
       server.program = "/usr/bin/python3";
       server.argv0 = "python3";
       server.args = {YULEGRAB_SOURCE_DIR "/tests/fixtures/aoc_https_server.py",
-                     "--cert", t / (name + ".pem"), "--key", t / (name + ".key"),
-                     "--year", "2024", "--unlocked", "5", "--session", kToken,
-                     "--input", t / "input", "--page", t / "page.html",
-                     "--part-two", t / "part2.html", "--front-end", FrontEnd(),
-                     "--address", "127.0.0." + std::to_string(k + 1),
-                     "--log", Log(k), "--ready", t / ("ready." + name)};
+                     "--cert",
+                     t / (name + ".pem"),
+                     "--key",
+                     t / (name + ".key"),
+                     "--year",
+                     "2024",
+                     "--unlocked",
+                     "5",
+                     "--session",
+                     kToken,
+                     "--input",
+                     t / "input",
+                     "--page",
+                     t / "page.html",
+                     "--part-two",
+                     t / "part2.html",
+                     "--front-end",
+                     FrontEnd(),
+                     "--address",
+                     "127.0.0." + std::to_string(k + 1),
+                     "--log",
+                     Log(k),
+                     "--ready",
+                     t / ("ready." + name)};
       servers.push_back(std::make_unique<Background>(server, t / ("server." + name)));
     }
     // Plain HTTP under the site's name, where a redirect to http leads.
@@ -217,13 +235,33 @@ struct Site {
     plain.program = "/usr/bin/python3";
     plain.argv0 = "python3";
     plain.args = {YULEGRAB_SOURCE_DIR "/tests/fixtures/aoc_https_server.py",
-                  "--cert", "-", "--key", "-", "--plain", "--port", "80",
-                  "--year", "2024", "--unlocked", "5", "--session", kToken,
-                  "--input", t / "input", "--page", t / "page.html",
-                  "--address", "127.0.0.1", "--log", PlainLog(), "--ready", t / "ready.plain"};
+                  "--cert",
+                  "-",
+                  "--key",
+                  "-",
+                  "--plain",
+                  "--port",
+                  "80",
+                  "--year",
+                  "2024",
+                  "--unlocked",
+                  "5",
+                  "--session",
+                  kToken,
+                  "--input",
+                  t / "input",
+                  "--page",
+                  t / "page.html",
+                  "--address",
+                  "127.0.0.1",
+                  "--log",
+                  PlainLog(),
+                  "--ready",
+                  t / "ready.plain"};
     servers.push_back(std::make_unique<Background>(plain, t / "server.plain"));
     for (int i = 0; i < 200 && !Exists(t / "ready.plain"); ++i) usleep(20 * 1000);
-    if (!Exists(t / "ready.plain")) return "the plain server did not start: " + ReadFile(t / "server.plain");
+    if (!Exists(t / "ready.plain"))
+      return "the plain server did not start: " + ReadFile(t / "server.plain");
     for (Kind k : {kGood, kSelfSigned, kOtherHost}) {
       const std::string name = kKindName[k];
       for (int i = 0; i < 200 && !Exists(t / ("ready." + name)); ++i) {
@@ -304,8 +342,8 @@ class RealElinksTest : public ::testing::Test {
     const std::string file = command == "getinput" ? "input" : "problem";
     WriteFile(w.dir / ("2024/day05/" + file), "");
     const RunResult r = testsupport::Yulegrab({command, "-y", "2024", "-d", "5"}, w.dir.path());
-    const std::string first = "Error: cowardly refusing to overwrite existing " + file +
-                              " (use -f to force)\n";
+    const std::string first =
+        "Error: cowardly refusing to overwrite existing " + file + " (use -f to force)\n";
     EXPECT_EQ(r.err.substr(0, first.size()), first);
     return r.err.substr(first.size());
   }
@@ -384,14 +422,16 @@ TEST_F(RealElinksTest, AnonymousModeStillReadsTheUsersConfiguration) {
 
 TEST_F(RealElinksTest, SiteRefusalsAreErrorsAndStoreNothing) {
   const std::string kLogin =
-      "the site refused: not logged in (log in with ELinks: elinks https://adventofcode.com/auth/login)";
+      "the site refused: not logged in (log in with ELinks: elinks "
+      "https://adventofcode.com/auth/login)";
   // The stand-in's 2024 has days past on every clock that runs this.
   const std::string kLocked =
       "the site refused: 2024 day 6 is not unlocked yet, though by this computer's clock it "
       "unlocked on 6 December 2024 at midnight US Eastern time (05:00 UTC): check the clock "
       "(date -u), then try again";
   const std::string kNoYear =
-      "the site has no puzzle for 24 day 5: its puzzles began in 2015; give the year in full with -y";
+      "the site has no puzzle for 24 day 5: its puzzles began in 2015; give the year in full with "
+      "-y";
   const std::string kNoDay =
       "the site has no puzzle for 2024 day 26: puzzles are days 1 to 25 of December (1 to 12 "
       "since 2025); give the day with -d";
@@ -418,8 +458,8 @@ TEST_F(RealElinksTest, SiteRefusalsAreErrorsAndStoreNothing) {
       SCOPED_TRACE(std::string(c.command) + " -y " + c.year + " -d " + c.day +
                    (existing ? " -f over an existing file" : "") + " as " + c.home);
       Workspace w;
-      const std::string dir = w.dir / (std::string(c.year) + "/day" +
-                                           (c.day[1] ? "" : "0") + c.day);
+      const std::string dir =
+          w.dir / (std::string(c.year) + "/day" + (c.day[1] ? "" : "0") + c.day);
       const std::string file = std::string(c.command) == "getinput" ? "input" : "problem";
       std::vector<std::string> args{c.command, "-y", c.year, "-d", c.day};
       if (existing) {
@@ -445,7 +485,7 @@ TEST_F(RealElinksTest, SiteRefusalsAreErrorsAndStoreNothing) {
                 existing ? std::set<std::string>{file} : std::set<std::string>{});
       if (existing) {
         EXPECT_EQ(ReadFile(dir + "/" + file), "old bytes\n");
-        struct stat st{};
+        struct stat st {};
         EXPECT_EQ(stat((dir + "/" + file).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0640u);
       }
@@ -492,7 +532,8 @@ TEST_F(RealElinksTest, FrontEndPagesAndBrokenTransfersAreErrorsAndStoreNothing) 
       // Chunk framing left in, as the sizes' text in a rendered page; gzip
       // inside renders as bytes without the day's title.
       {"coded-chunks identity", "getinput", input(chunked)},
-      {"coded-chunks identity", "getproblem", "the site answered " + chunked + " instead of the puzzle page" + busy},
+      {"coded-chunks identity", "getproblem",
+       "the site answered " + chunked + " instead of the puzzle page" + busy},
       {"coded-chunks gzip", "getinput", input(chunked)},
       {"coded-chunks gzip", "getproblem", "the site answered \"*"},
       // Compressed bodies that end in a line feed; deflate renders as bytes
@@ -507,8 +548,10 @@ TEST_F(RealElinksTest, FrontEndPagesAndBrokenTransfersAreErrorsAndStoreNothing) 
       {"text title-h1", "getinput", input("\"503 Service Unavailable\"")},
       {"text title-h1", "getproblem", page("Service Unavailable")},
       {"text envoy", "getinput",
-       input("\"upstream connect error or disconnect/reset before headers. reset reason: connect...\"")},
-      {"text envoy", "getproblem", page("upstream connect error or disconnect/reset before headers. reset reason:")},
+       input("\"upstream connect error or disconnect/reset before headers. reset reason: "
+             "connect...\"")},
+      {"text envoy", "getproblem",
+       page("upstream connect error or disconnect/reset before headers. reset reason:")},
       {"text endpoint", "getinput",
        input("\"502 Bad Gateway: Registered endpoint failed to handle the request.\"")},
       {"text limiter", "getinput", input("\"Too many requests, please try again later.\"")},
@@ -530,7 +573,8 @@ TEST_F(RealElinksTest, FrontEndPagesAndBrokenTransfersAreErrorsAndStoreNothing) 
       {"brotli", "getinput", input("with binary data")},
       {"brotli", "getproblem", "the site answered \"*"},
       // The same day's page of another year.
-      {"other-year", "getproblem", "the site answered with a page of 2015 instead of the puzzle page" + busy},
+      {"other-year", "getproblem",
+       "the site answered with a page of 2015 instead of the puzzle page" + busy},
       {"cut 60", "getinput", cut},
       {"cut 60", "getproblem", empty("page")},
       {"cut-fin 60", "getinput", cut},
@@ -590,7 +634,8 @@ TEST_F(RealElinksTest, FrontEndPagesAndBrokenTransfersAreErrorsAndStoreNothing) 
         const std::string head = "Error: " + m.substr(0, m.size() - 1);
         EXPECT_EQ(r.err.substr(0, head.size()), head) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.find("\nUsage:")) << "one line: " << r.err;
-        EXPECT_NE(r.err.find(" instead of the puzzle page" + busy + "\n" + usage[1]), std::string::npos)
+        EXPECT_NE(r.err.find(" instead of the puzzle page" + busy + "\n" + usage[1]),
+                  std::string::npos)
             << r.err;
       } else {
         EXPECT_EQ(r.err, "Error: " + m + "\n" + usage[is_input ? 0 : 1]);
@@ -601,10 +646,11 @@ TEST_F(RealElinksTest, FrontEndPagesAndBrokenTransfersAreErrorsAndStoreNothing) 
       const std::set<std::string> top =
           existing ? std::set<std::string>{"go.mod", "2024"} : std::set<std::string>{"go.mod"};
       EXPECT_EQ(DirectoryNames(w.dir.path()), top);
-      EXPECT_EQ(DirectoryNames(dir), existing ? std::set<std::string>{file} : std::set<std::string>{});
+      EXPECT_EQ(DirectoryNames(dir),
+                existing ? std::set<std::string>{file} : std::set<std::string>{});
       if (existing) {
         EXPECT_EQ(ReadFile(dir + "/" + file), "good bytes\n");
-        struct stat st{};
+        struct stat st {};
         EXPECT_EQ(stat((dir + "/" + file).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0640u);
       }
@@ -645,22 +691,23 @@ TEST_F(RealElinksTest, TheLoginCureLeadsANewcomerToTheInput) {
   // first step, done as written, is enough.
   Workspace w;
   const std::string home = site_->t / "home";
-  const RunResult refused = testsupport::Yulegrab({"getinput", "-y", "2024", "-d", "5"},
-                                                  w.dir.path(), {"HOME=" + home});
+  const RunResult refused =
+      testsupport::Yulegrab({"getinput", "-y", "2024", "-d", "5"}, w.dir.path(), {"HOME=" + home});
   EXPECT_EQ(refused.exit_code, 1);
   const std::string step = "set it to the directory of your ELinks cookies, such as ";
   const size_t at = refused.err.find(step);
   ASSERT_NE(at, std::string::npos) << refused.err;
-  EXPECT_EQ(refused.err.find("Error: the site refused: not logged in (ELINKS_CONFDIR is not set"), 0u)
+  EXPECT_EQ(refused.err.find("Error: the site refused: not logged in (ELINKS_CONFDIR is not set"),
+            0u)
       << refused.err;
   std::string value = refused.err.substr(at + step.size());
   value = value.substr(0, value.find(','));
   ASSERT_EQ(value.substr(0, 2), "~/") << value;
   EXPECT_FALSE(Exists(w.dir / "2024/day05/input"));
 
-  const RunResult stored = testsupport::Yulegrab(
-      {"getinput", "-y", "2024", "-d", "5"}, w.dir.path(),
-      {"HOME=" + home, "ELINKS_CONFDIR=" + home + value.substr(1)});
+  const RunResult stored =
+      testsupport::Yulegrab({"getinput", "-y", "2024", "-d", "5"}, w.dir.path(),
+                            {"HOME=" + home, "ELINKS_CONFDIR=" + home + value.substr(1)});
   EXPECT_EQ(stored.exit_code, 0) << stored.err;
   EXPECT_EQ(ReadFile(w.dir / "2024/day05/input"), kInput);
 }
@@ -719,8 +766,8 @@ TEST_F(RealElinksTest, TheStoredPageIsTheSameInEveryLocale) {
     Workspace w;
     std::vector<std::string> env = site_->Env("home");
     env.insert(env.end(), locale.begin(), locale.end());
-    const RunResult r = testsupport::Yulegrab({"getproblem", "-y", "2024", "-d", "5"},
-                                              w.dir.path(), env);
+    const RunResult r =
+        testsupport::Yulegrab({"getproblem", "-y", "2024", "-d", "5"}, w.dir.path(), env);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     const std::string page = ReadFile(w.dir / "2024/day05/problem");
     EXPECT_NE(page.find("--- Day 5: Caf\xc3\xa9 Queue ---"), std::string::npos) << page;
@@ -825,8 +872,8 @@ TEST_F(RealElinksTest, ARedirectToAnAddressElinksCannotFetchEndsAtOnce) {
       WriteFile(site_->FrontEnd(), "redirect " + c.address);
       Workspace w;
       const auto begin = std::chrono::steady_clock::now();
-      const RunResult r = YulegrabBounded({command, "-y", "2024", "-d", "5"}, w.dir.path(),
-                                          site_->Env("home"));
+      const RunResult r =
+          YulegrabBounded({command, "-y", "2024", "-d", "5"}, w.dir.path(), site_->Env("home"));
       const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
           std::chrono::steady_clock::now() - begin);
       RecordProperty(c.address.substr(0, c.address.find(':')) + "_" + command + "_ms",

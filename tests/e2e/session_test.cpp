@@ -2,14 +2,13 @@
 // in which order, and what it prints.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/run_binary.h"
 #include "support/temp_dir.h"

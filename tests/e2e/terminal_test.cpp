@@ -1,6 +1,7 @@
 // yulegrab typed at a terminal: Ctrl-C while ELinks runs, and an ELinks that
 // would use the terminal. The terminal is a pseudo-terminal whose session
 // yulegrab leads, in the foreground, as a shell starts a command.
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -13,8 +14,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/unique_fd.h"
 #include "support/background.h"

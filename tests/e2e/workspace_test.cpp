@@ -1,4 +1,5 @@
 // The workspace root search and `today`, end to end in temporary directories.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -6,8 +7,6 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/clock_text.h"
 #include "support/namespaces.h"
@@ -34,9 +33,8 @@ template <typename Run>
 testsupport::RunResult ExpectTodayUnder(const std::string& root, Run run) {
   const UtcDate before = testsupport::UtcToday();
   testsupport::RunResult r = run();
-  EXPECT_EQ(r.out, testsupport::ForDateOfRun(r.out, before, [&](const UtcDate& date) {
-              return TodayUnder(root, date);
-            }));
+  EXPECT_EQ(r.out, testsupport::ForDateOfRun(
+                       r.out, before, [&](const UtcDate& date) { return TodayUnder(root, date); }));
   return r;
 }
 
@@ -45,12 +43,14 @@ TEST(WorkspaceTest, RootInTheStartingDirectoryIsReportedAsPwdGivesIt) {
   MakeDirs(t / "real");
   WriteFile(t / "real/go.mod", "module x\n");
   ASSERT_EQ(symlink((t / "real").c_str(), (t / "link").c_str()), 0);
-  auto r = ExpectTodayUnder(t / "link", [&] { return Yulegrab({"today"}, t / "link", {"PWD=" + (t / "link")}); });
+  auto r = ExpectTodayUnder(
+      t / "link", [&] { return Yulegrab({"today"}, t / "link", {"PWD=" + (t / "link")}); });
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(testsupport::ReadFile(t / "real/go.mod"), "module x\n");
   const std::filesystem::directory_iterator entries(t / "real");
-  EXPECT_EQ(std::distance(begin(entries), end(entries)), 1) << "today creates nothing beside go.mod";
+  EXPECT_EQ(std::distance(begin(entries), end(entries)), 1)
+      << "today creates nothing beside go.mod";
 }
 
 TEST(WorkspaceTest, PwdThatNamesAnotherDirectoryIsIgnored) {
@@ -58,7 +58,9 @@ TEST(WorkspaceTest, PwdThatNamesAnotherDirectoryIsIgnored) {
   MakeDirs(t / "ws");
   MakeDirs(t / "other");
   WriteFile(t / "ws/go.mod", "");
-  ExpectTodayUnder(t / "ws", [&] { return Yulegrab({"today"}, t / "ws", {"PWD=" + (t / "other"), "TZ=UTC"}); });
+  ExpectTodayUnder(t / "ws", [&] {
+    return Yulegrab({"today"}, t / "ws", {"PWD=" + (t / "other"), "TZ=UTC"});
+  });
   ExpectTodayUnder(t / "ws", [&] { return Yulegrab({"today"}, t / "ws", {"PWD=ws"}); });
 }
 
@@ -67,7 +69,8 @@ TEST(WorkspaceTest, RootHigherUpIsReportedInTheKernelsForm) {
   MakeDirs(t / "ws/a/b");
   WriteFile(t / "ws/go.mod", "");
   ASSERT_EQ(symlink((t / "ws").c_str(), (t / "link").c_str()), 0);
-  auto r = ExpectTodayUnder(t / "ws", [&] { return Yulegrab({"today"}, t / "link/a/b", {"PWD=" + (t / "link/a/b")}); });
+  auto r = ExpectTodayUnder(
+      t / "ws", [&] { return Yulegrab({"today"}, t / "link/a/b", {"PWD=" + (t / "link/a/b")}); });
   EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
@@ -104,8 +107,8 @@ TEST(WorkspaceTest, AnyKindOfGoModEntryCountsButADanglingLinkDoesNot) {
 TEST(WorkspaceTest, NoWorkspaceStopsWithOneLineAndNoUsage) {
   for (const auto& [cwd, pwd] : std::vector<std::pair<std::string, std::string>>{
            {"/", ""}, {"/", "PWD=//"}, {"/", "PWD=/"}}) {
-    auto r = Yulegrab({"today"}, cwd, pwd.empty() ? std::vector<std::string>{}
-                                                  : std::vector<std::string>{pwd});
+    auto r = Yulegrab({"today"}, cwd,
+                      pwd.empty() ? std::vector<std::string>{} : std::vector<std::string>{pwd});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Error: did not find go.mod file\n");
@@ -122,7 +125,8 @@ TEST(WorkspaceTest, RemovedWorkingDirectoryIsAGetwdFailure) {
   RunOptions o;
   o.program = "/bin/sh";
   o.argv0 = "sh";
-  o.args = {"-c", "cd \"$1\" && rmdir \"$1\" && exec \"$2\" today", "sh", t / "gone", YULEGRAB_BINARY};
+  o.args = {"-c", "cd \"$1\" && rmdir \"$1\" && exec \"$2\" today", "sh", t / "gone",
+            YULEGRAB_BINARY};
   auto r = testsupport::Run(o);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "");
@@ -174,10 +178,10 @@ TEST(WorkspaceTest, TodayFollowsTheZoneThatTzNames) {
   };
   // Read as rules, ABC-14 (UTC+14) would give another date from 10:00 UTC on
   // and XYZ+12 (UTC-12) until 12:00 UTC: at every hour one of them shows it.
-  for (const Case& c : {Case{"TZ=Pacific/Kiritimati", 14}, Case{"TZ=Etc/GMT+12", -12},
-                        Case{"TZ=:Etc/GMT-14", 14}, Case{"TZ=/usr/share/zoneinfo/Etc/GMT+12", -12},
-                        Case{"TZ=", 0}, Case{"TZ=ABC-14", 0}, Case{"TZ=XYZ+12", 0},
-                        Case{"TZ=No/Such_Zone", 0}}) {
+  for (const Case& c :
+       {Case{"TZ=Pacific/Kiritimati", 14}, Case{"TZ=Etc/GMT+12", -12}, Case{"TZ=:Etc/GMT-14", 14},
+        Case{"TZ=/usr/share/zoneinfo/Etc/GMT+12", -12}, Case{"TZ=", 0}, Case{"TZ=ABC-14", 0},
+        Case{"TZ=XYZ+12", 0}, Case{"TZ=No/Such_Zone", 0}}) {
     if (c.offset != 0 && !testsupport::Exists("/usr/share/zoneinfo/Etc/GMT+12")) {
       GTEST_SKIP() << "the tzdata package is not installed";
     }

@@ -1,10 +1,10 @@
 #include "helpers/elinks.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/status_text.h"
 
@@ -26,10 +26,10 @@ TEST(ElinksTest, TheBoundIsTheSizeItsMessageNames) {
 TEST(ElinksTest, TheCommandLineForEachDownload) {
   // Checked certificates, no local file, English words and UTF-8 whatever the
   // locale; the download's own option and address last.
-  const std::vector<std::string> common{
-      "-anonymous",    "1",     "-eval", "set connection.ssl.cert_verify = 1",
-      "-eval",         "set ui.language = \"English\"",
-      "-dump-charset", "UTF-8"};
+  const std::vector<std::string> common{"-anonymous",    "1",
+                                        "-eval",         "set connection.ssl.cert_verify = 1",
+                                        "-eval",         "set ui.language = \"English\"",
+                                        "-dump-charset", "UTF-8"};
   std::vector<std::string> input = common, page = common;
   input.insert(input.end(), {"-source", "https://x/2024/day/5/input"});
   page.insert(page.end(), {"-dump", "https://x/2024/day/5"});

@@ -3,12 +3,11 @@
 // near-misses that are material.
 #include "helpers/site.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <chrono>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/text.h"
 #include "support/status_text.h"
@@ -41,13 +40,15 @@ std::string Busy(Download download, const std::string& what) {
 }
 
 const std::string kLogin =
-    "the site refused: not logged in (log in with ELinks: elinks https://adventofcode.com/auth/login)";
+    "the site refused: not logged in (log in with ELinks: elinks "
+    "https://adventofcode.com/auth/login)";
 const std::string kLoginNoConfdir =
     "the site refused: not logged in (ELINKS_CONFDIR is not set: set it to the directory of your "
     "ELinks cookies, such as ~/.config/elinks, then try again; man yulegrab shows how for each "
     "shell)";
 const std::string kCut =
-    "the puzzle input came cut short: it does not end with a line break (try again in a few minutes)";
+    "the puzzle input came cut short: it does not end with a line break (try again in a few "
+    "minutes)";
 std::string Empty(Download download) {
   return std::string("the site sent an empty answer instead of the puzzle ") +
          (download == kInput ? "input" : "page") + " (try again in a few minutes)";
@@ -59,7 +60,8 @@ const std::string kNoPuzzle = "the site has no puzzle for 2024 day 5";
 
 const std::string kNginx502 =
     "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n"
-    "<center><h1>502 Bad Gateway</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n";
+    "<center><h1>502 Bad "
+    "Gateway</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n";
 
 // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on a literal
 // added before a temporary string.
@@ -93,7 +95,8 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
   // The same day's page of 2015, as ELinks' -dump prints it with its links.
   const std::string page2015 =
       "   [1]Advent of Code\n\n   [2][About] [3][Events]\n\n"
-      "             --- Day 5: Doesn't He Have Intern-Elves For This? ---\n\n   Santa needs help.\n\n"
+      "             --- Day 5: Doesn't He Have Intern-Elves For This? ---\n\n   Santa needs "
+      "help.\n\n"
       "References\n\n   Visible links\n   1. https://adventofcode.com/\n"
       "   2. https://adventofcode.com/2015/about\n   3. https://adventofcode.com/2015/events\n"
       "   4. https://adventofcode.com/2015\n   5. https://adventofcode.com/2015/day/5/input\n";
@@ -102,7 +105,8 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"login text", kInput,
        "Puzzle inputs differ by user.  Please log in to get your puzzle input.\n", kLogin},
       {"login text, CR LF and tabs", kPage,
-       "\r\n\tPuzzle inputs differ\tby user.\r\nPlease log in to get your puzzle input.\r\n", kLogin},
+       "\r\n\tPuzzle inputs differ\tby user.\r\nPlease log in to get your puzzle input.\r\n",
+       kLogin},
       {"login text without a line break", kInput,
        "Puzzle inputs differ by user.  Please log in to get your puzzle input.", kLogin},
       {"unlock text, rendered", kPage,
@@ -127,7 +131,8 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       // line feed as one in 256 does.
       {"a gzip body ELinks could not decode", kInput,
        "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xcb\n"s, Busy(kInput, "with compressed data")},
-      {"zstd", kInput, "\x28\xb5\x2f\xfd\x20\x02\x11\x00\x00x\n"s, Busy(kInput, "with compressed data")},
+      {"zstd", kInput, "\x28\xb5\x2f\xfd\x20\x02\x11\x00\x00x\n"s,
+       Busy(kInput, "with compressed data")},
       {"zlib, the default level", kInput, "\x78\x9c\xcb\x48\xcd\xc9\xc9\x07\x00\x06\x2c\x02\x15\n"s,
        Busy(kInput, "with compressed data")},
       {"zlib, the fastest level", kInput, "\x78\x01\x01\x02\x00\xfd\xffx\n"s,
@@ -136,11 +141,16 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
        Busy(kInput, "with compressed data")},
       {"zlib, a middle level: x^ and the stream", kInput, "\x78\x5e\xcb\x48\xcd\xc9\xc9\x07\x00\n"s,
        Busy(kInput, "with compressed data")},
-      {"zlib, a smaller window", kInput, "\x48\x89\xcb\x48\xcd\xc9\n"s, Busy(kInput, "with compressed data")},
-      {"bzip2", kInput, "BZh91AY&SY\x4e\xec\xe8\x36\x00\x00\x02\n"s, Busy(kInput, "with compressed data")},
+      {"zlib, a smaller window", kInput, "\x48\x89\xcb\x48\xcd\xc9\n"s,
+       Busy(kInput, "with compressed data")},
+      {"bzip2", kInput, "BZh91AY&SY\x4e\xec\xe8\x36\x00\x00\x02\n"s,
+       Busy(kInput, "with compressed data")},
       {"bzip2, an empty stream", kInput, "BZh1\x17\x72\x45\x38\x50\x90\x00\x00\x00\x00\n"s,
        Busy(kInput, "with compressed data")},
-      {"xz", kInput, "\xfd" "7zXZ\x00\x00\x04\xe6\xd6\xb4\x46\n"s, Busy(kInput, "with compressed data")},
+      {"xz", kInput,
+       "\xfd"
+       "7zXZ\x00\x00\x04\xe6\xd6\xb4\x46\n"s,
+       Busy(kInput, "with compressed data")},
       {"lzma alone", kInput, "\x5d\x00\x00\x80\x00\xff\xff\xff\xff\xff\xff\xff\xff\x00\n"s,
        Busy(kInput, "with compressed data")},
 
@@ -150,16 +160,19 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"chunked, sizes in upper case, an extension, a trailer", kInput,
        "1A;name=value\r\n" + Repeat("x", 25) + "\n\r\n0\r\nExpires: never\r\n\r\n",
        Busy(kInput, "with chunked data that ELinks did not decode")},
-      {"chunked, gzip inside", kInput, "a\r\n\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\r\n0\r\n\r\n"s,
+      {"chunked, gzip inside", kInput,
+       "a\r\n\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\r\n0\r\n\r\n"s,
        Busy(kInput, "with chunked data that ELinks did not decode")},
-      {"chunked and empty", kInput, "0\r\n\r\n", Busy(kInput, "with chunked data that ELinks did not decode")},
+      {"chunked and empty", kInput, "0\r\n\r\n",
+       Busy(kInput, "with chunked data that ELinks did not decode")},
       {"chunk sizes in a rendered page, the title split", kPage,
        "   10 10 10 10\n\n--- Day 5: P 10 rint Queue ---\n\n   Satisfied 10 with\n 0\n",
        Busy(kPage, "with chunked data that ELinks did not decode")},
       {"chunk sizes, the last after the page's last word", kPage,
        "   10 10\n\n--- Day 5: P 10 rint Queue ---\n\n   </ 10 main> 0\n",
        Busy(kPage, "with chunked data that ELinks did not decode")},
-      {"a chunk size alone before a rendered page", kPage, "\n   1f4a\n\n   --- Day 5: Print Queue ---\n 0\n",
+      {"a chunk size alone before a rendered page", kPage,
+       "\n   1f4a\n\n   --- Day 5: Print Queue ---\n 0\n",
        Busy(kPage, "with chunked data that ELinks did not decode")},
 
       // HTML fragments of a front end, which begin with an element.
@@ -178,15 +191,24 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
 
       // Proxies' and rate limiters' plain texts, and status lines with more.
       {"envoy's connect error", kInput,
-       "upstream connect error or disconnect/reset before headers. reset reason: connection failure\n",
-       Busy(kInput, InQuotes(std::string("upstream connect error or disconnect/reset before headers. "
-                                         "reset reason: connection failure").substr(0, 80) + "..."))},
+       "upstream connect error or disconnect/reset before headers. reset reason: connection "
+       "failure\n",
+       Busy(kInput,
+            InQuotes(std::string("upstream connect error or disconnect/reset before headers. "
+                                 "reset reason: connection failure")
+                         .substr(0, 80) +
+                     "..."))},
       {"envoy's connect error, another reason", kInput,
        "upstream connect error or disconnect/reset before headers. reset reason: overflow",
-       Busy(kInput, InQuotes(std::string("upstream connect error or disconnect/reset before headers. "
-                                         "reset reason: overflow").substr(0, 80) + "..."))},
-      {"envoy without a server", kInput, "no healthy upstream\n", Busy(kInput, "\"no healthy upstream\"")},
-      {"envoy out of time", kInput, "upstream request timeout\n", Busy(kInput, "\"upstream request timeout\"")},
+       Busy(kInput,
+            InQuotes(std::string("upstream connect error or disconnect/reset before headers. "
+                                 "reset reason: overflow")
+                         .substr(0, 80) +
+                     "..."))},
+      {"envoy without a server", kInput, "no healthy upstream\n",
+       Busy(kInput, "\"no healthy upstream\"")},
+      {"envoy out of time", kInput, "upstream request timeout\n",
+       Busy(kInput, "\"upstream request timeout\"")},
       {"a rate limiter", kInput, "Too many requests, please try again later.\n",
        Busy(kInput, "\"Too many requests, please try again later.\"")},
       {"a status line and a router's detail", kInput,
@@ -206,7 +228,8 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
        "<TITLE>503 Service\r\n   Temporarily\tUnavailable</TITLE>\n</HEAD></HTML>",
        Busy(kInput, "\"503 Service Temporarily Unavailable\"")},
       {"a doctype after blank lines", kInput,
-       "\n\n\n<!doctype html><html><head><title>Error 503 Backend fetch failed</title></head></html>\n",
+       "\n\n\n<!doctype html><html><head><title>Error 503 Backend fetch "
+       "failed</title></head></html>\n",
        Busy(kInput, "\"Error 503 Backend fetch failed\"")},
       {"a byte order mark first", kInput,
        "\xEF\xBB\xBF<!DOCTYPE html><html><title>502 Bad Gateway</title></html>\n",
@@ -220,12 +243,15 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
        Busy(kInput, "\"Maintenance\"")},
       {"a comment first", kInput, "<!-- cached by varnish -->\n<title>Down</title>\n",
        Busy(kInput, "\"Down\"")},
-      {"head without html", kInput, "<Head><title>Attention Required! | Cloudflare</title></head>\n",
+      {"head without html", kInput,
+       "<Head><title>Attention Required! | Cloudflare</title></head>\n",
        Busy(kInput, "\"Attention Required! | Cloudflare\"")},
-      {"body without html", kInput, "  <BODY>Service down</BODY>\n", Busy(kInput, "with an HTML page")},
+      {"body without html", kInput, "  <BODY>Service down</BODY>\n",
+       Busy(kInput, "with an HTML page")},
       {"a login page after a redirect", kInput,
        "<!DOCTYPE html>\n<html lang=\"en-us\">\n<head>\n<meta charset=\"utf-8\"/>\n"
-       "<title>Log In - Advent of Code 2024</title>\n</head><body><p>Log in with GitHub</p></body></html>\n",
+       "<title>Log In - Advent of Code 2024</title>\n</head><body><p>Log in with "
+       "GitHub</p></body></html>\n",
        Busy(kInput, "\"Log In - Advent of Code 2024\"")},
       {"a title tag with attributes, after a look-alike", kInput,
        "<html><titles>no</titles><title lang=\"en\">  429 Too Many Requests  </title></html>",
@@ -240,9 +266,11 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
        Busy(kInput, "\"a" + Repeat("\xc3\xa9", 39) + "...\"")},
       {"no title", kInput, "<html><body><h1>500 Internal Server Error</h1></body></html>",
        Busy(kInput, "with an HTML page")},
-      {"an empty title", kInput, "<!doctype html><title> \n </title>", Busy(kInput, "with an HTML page")},
+      {"an empty title", kInput, "<!doctype html><title> \n </title>",
+       Busy(kInput, "with an HTML page")},
       {"a title beyond the first few KiB", kInput,
-       "<html>" + std::string(5000, ' ') + "<title>late</title></html>", Busy(kInput, "with an HTML page")},
+       "<html>" + std::string(5000, ' ') + "<title>late</title></html>",
+       Busy(kInput, "with an HTML page")},
       {"a title cut off by the window", kInput,
        "<html>" + std::string(4080, ' ') + "<title>502 Bad Gateway</title>",
        Busy(kInput, "with an HTML page")},
@@ -262,18 +290,24 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
        Busy(kInput, "\"500\\tInternal Server Error\"")},
       {"plain, hyphens and apostrophes", kInput, "599 Don't-Know  Why\n",
        Busy(kInput, "\"599 Don't-Know  Why\"")},
-      {"plain, 404 with a word cut short", kInput, "404 Not Foun", Busy(kInput, "\"404 Not Foun\"")},
-      {"plain, the lowest error status", kInput, "400 Bad Request\n", Busy(kInput, "\"400 Bad Request\"")},
-      {"rendered, the lowest error status", kPage, "\n   400 Bad Request\n", Busy(kPage, "\"400 Bad Request\"")},
+      {"plain, 404 with a word cut short", kInput, "404 Not Foun",
+       Busy(kInput, "\"404 Not Foun\"")},
+      {"plain, the lowest error status", kInput, "400 Bad Request\n",
+       Busy(kInput, "\"400 Bad Request\"")},
+      {"rendered, the lowest error status", kPage, "\n   400 Bad Request\n",
+       Busy(kPage, "\"400 Bad Request\"")},
       {"plain, a long reason is cut", kInput, "503 " + Repeat("z", 100) + "\n",
        Busy(kInput, "\"503 " + Repeat("z", 76) + "...\"")},
-      {"a reason alone", kInput, "Internal Server Error\n", Busy(kInput, "\"Internal Server Error\"")},
+      {"a reason alone", kInput, "Internal Server Error\n",
+       Busy(kInput, "\"Internal Server Error\"")},
       {"a reason alone, no line break", kInput, "Bad Gateway", Busy(kInput, "\"Bad Gateway\"")},
-      {"a reason of RFC 6585", kInput, "\nToo Many Requests\r\n", Busy(kInput, "\"Too Many Requests\"")},
+      {"a reason of RFC 6585", kInput, "\nToo Many Requests\r\n",
+       Busy(kInput, "\"Too Many Requests\"")},
       {"the last reason of the list", kInput, "Network Authentication Required\n",
        Busy(kInput, "\"Network Authentication Required\"")},
       {"a CDN's error code", kInput, "error code: 1015", Busy(kInput, "\"error code: 1015\"")},
-      {"a CDN's error code, line break", kInput, "error code: 520\n", Busy(kInput, "\"error code: 520\"")},
+      {"a CDN's error code, line break", kInput, "error code: 520\n",
+       Busy(kInput, "\"error code: 520\"")},
 
       // A front end's own words, by class: a reason phrase of any 3xx, 4xx or
       // 5xx status, an error or limit sentence, a JSON error, in any case and
@@ -282,7 +316,8 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
        Busy(kInput, "\"Rate limit exceeded. Please slow down.\"")},
       {"HAProxy's status and sentence", kInput,
        "503 Service Unavailable\nNo server is available to handle this request.\n",
-       Busy(kInput, "\"503 Service Unavailable\\nNo server is available to handle this request.\"")},
+       Busy(kInput,
+            "\"503 Service Unavailable\\nNo server is available to handle this request.\"")},
       {"two words in lower case", kInput, "internal error\n", Busy(kInput, "\"internal error\"")},
       {"a refusal", kInput, "Access denied\r\n", Busy(kInput, "\"Access denied\"")},
       {"a reason and the path", kInput, "Not Found: /2024/day/1/input\n",
@@ -290,21 +325,25 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"envoy's stream timeout", kInput, "stream timeout", Busy(kInput, "\"stream timeout\"")},
       {"a reason and the server's detail", kInput, "Internal Server Error: database is locked\n",
        Busy(kInput, "\"Internal Server Error: database is locked\"")},
-      {"a redirect loop's own body", kInput, "Moved Temporarily\n", Busy(kInput, "\"Moved Temporarily\"")},
+      {"a redirect loop's own body", kInput, "Moved Temporarily\n",
+       Busy(kInput, "\"Moved Temporarily\"")},
       {"the lowest status with its reason", kInput, "300 Multiple Choices\n",
        Busy(kInput, "\"300 Multiple Choices\"")},
       {"302 alone with its reason", kInput, "302 Found\n", Busy(kInput, "\"302 Found\"")},
       {"a status line of a reason no list holds, 3xx", kInput, "399 Not An Error\n",
        Busy(kInput, "\"399 Not An Error\"")},
-      {"Go's and Traefik's 404", kInput, "404 page not found\n", Busy(kInput, "\"404 page not found\"")},
-      {"a JSON error", kInput, "{\"error\":\"rate limited\"}\n", Busy(kInput, "\"{\\\"error\\\":\\\"rate limited\\\"}\"")},
+      {"Go's and Traefik's 404", kInput, "404 page not found\n",
+       Busy(kInput, "\"404 page not found\"")},
+      {"a JSON error", kInput, "{\"error\":\"rate limited\"}\n",
+       Busy(kInput, "\"{\\\"error\\\":\\\"rate limited\\\"}\"")},
       {"an API gateway's JSON message", kInput, "{\"message\": \"Internal server error\"}",
        Busy(kInput, "\"{\\\"message\\\": \\\"Internal server error\\\"}\"")},
       {"a JSON error over lines, a code inside", kInput, "{\n  \"Errors\": [{\"code\": 429}]\n}\n",
        Busy(kInput, "\"{\\n  \\\"Errors\\\": [{\\\"code\\\": 429}]\\n}\"")},
       {"a wait in seconds", kInput, "Too many requests. Please try again in 30 seconds.\n",
        Busy(kInput, "\"Too many requests. Please try again in 30 seconds.\"")},
-      {"a status in parentheses", kInput, "Server Error (500)\n", Busy(kInput, "\"Server Error (500)\"")},
+      {"a status in parentheses", kInput, "Server Error (500)\n",
+       Busy(kInput, "\"Server Error (500)\"")},
       {"the protocol before the status", kInput, "HTTP/1.1 503 Service Unavailable\n",
        Busy(kInput, "\"HTTP/1.1 503 Service Unavailable\"")},
       {"envoy's codes after their names", kInput,
@@ -312,12 +351,15 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
        "delayed connect error: 111\n",
        Busy(kInput, InQuotes(std::string("upstream connect error or disconnect/reset before "
                                          "headers. transport failure reason: delayed connect "
-                                         "error: 111").substr(0, 80) + "..."))},
+                                         "error: 111")
+                                 .substr(0, 80) +
+                             "..."))},
       {"four lines of a message", kInput,
        "Service Unavailable\n\nThe server is temporarily unable to service your request.\n"
        "Please try again later.\nReference: 18.2f3a\n",
        Busy(kInput,
-            "\"Service Unavailable\\n\\nThe server is temporarily unable to service your request.\\nP...\"")},
+            "\"Service Unavailable\\n\\nThe server is temporarily unable to service your "
+            "request.\\nP...\"")},
       // Rows that matched no sample of the earlier tables, and read as a front
       // end's words all the same.
       {"a status line among other text", kInput, "Error: 503 Service Unavailable\n",
@@ -326,14 +368,17 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"an error code with more after it", kInput, "error code: 1015 x\n",
        Busy(kInput, "\"error code: 1015 x\"")},
       {"an error code without digits", kInput, "error code: \n", Busy(kInput, "\"error code:\"")},
-      {"an error code with two blanks", kInput, "error code:  1015\n", Busy(kInput, "\"error code:  1015\"")},
+      {"an error code with two blanks", kInput, "error code:  1015\n",
+       Busy(kInput, "\"error code:  1015\"")},
       {"two blanks after the digits", kInput, "503  Service Unavailable\n",
        Busy(kInput, "\"503  Service Unavailable\"")},
       {"a full stop in the reason", kInput, "503 Service Unavailable.\n",
        Busy(kInput, "\"503 Service Unavailable.\"")},
-      {"the rate limiter's words in lower case", kInput, "too many requests, please try again later.\n",
+      {"the rate limiter's words in lower case", kInput,
+       "too many requests, please try again later.\n",
        Busy(kInput, "\"too many requests, please try again later.\"")},
-      {"envoy's words run on", kInput, "upstream connect error or disconnect/reset before headers.x\n",
+      {"envoy's words run on", kInput,
+       "upstream connect error or disconnect/reset before headers.x\n",
        Busy(kInput, "\"upstream connect error or disconnect/reset before headers.x\"")},
 
       // Binary data without a magic number: brotli (here ending in a line
@@ -342,17 +387,26 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
        "\x1b\x2f\x00\xf8\x05\x9a\x36\x3d\x46\x21\xe4\xbe\x0b\xbd\x52\x92\x80\x14\x2b\xd4\x52\xef"
        "\x20\xfe\x31\x7c\xa2\xe3\x0b\x7a\x89\xb3\xa8\x7d\xbe\x9e\xda\xd8\x0a"s,
        Busy(kInput, "with binary data")},
-      {"raw deflate, level 0", kInput, "\x01\x08\x00\xf7\xff" "1 2\n3 4\n"s, Busy(kInput, "with compressed data")},
-      {"raw deflate, a stored block not the last", kInput, "\x00\x04\x00\xfb\xff" "1 2\n"s,
+      {"raw deflate, level 0", kInput,
+       "\x01\x08\x00\xf7\xff"
+       "1 2\n3 4\n"s,
+       Busy(kInput, "with compressed data")},
+      {"raw deflate, a stored block not the last", kInput,
+       "\x00\x04\x00\xfb\xff"
+       "1 2\n"s,
        Busy(kInput, "with compressed data")},
       {"bytes mostly not UTF-8", kInput, "\xff\xfe\x80\n", Busy(kInput, "with binary data")},
-      {"a quarter of the bytes odd", kInput, "\x01\x02" "abcde\n", Busy(kInput, "with binary data")},
+      {"a quarter of the bytes odd", kInput,
+       "\x01\x02"
+       "abcde\n",
+       Busy(kInput, "with binary data")},
       {"zlib whose second byte begins no character", kInput, "\x78\xda\x80\x01\n"s,
        Busy(kInput, "with compressed data")},
 
       // getproblem: a rendering without the day's title, named by its first line.
       {"rendered nginx 500", kPage,
-       "                           500 Internal Server Error\n\n   ______________________________\n\n"
+       "                           500 Internal Server Error\n\n   "
+       "______________________________\n\n"
        "                                     nginx\n",
        Busy(kPage, "\"500 Internal Server Error\"")},
       {"rendered 502, blank lines with tabs and CRs first", kPage,
@@ -378,7 +432,8 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
        Busy(kPage, "\"[1]Advent of Code\"")},
       {"another day's title", kPage, "   --- Day 6: Guard Gallivant ---\n",
        Busy(kPage, "\"--- Day 6: Guard Gallivant ---\"")},
-      {"day 50 is not day 5", kPage, "--- Day 50: More ---\n", Busy(kPage, "\"--- Day 50: More ---\"")},
+      {"day 50 is not day 5", kPage, "--- Day 50: More ---\n",
+       Busy(kPage, "\"--- Day 50: More ---\"")},
       {"day 05 is not day 5", kPage, "--- Day 05: Print Queue ---\n",
        Busy(kPage, "\"--- Day 05: Print Queue ---\"")},
       {"the title's words without its marks", kPage, "   Day 5: Print Queue\n",
@@ -393,14 +448,17 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
        Busy(kInput, InQuotes("503 " + Repeat("z", 76)))},
       {"a plain answer of 81 bytes is cut", kInput, "503 " + Repeat("z", 77) + "\n",
        Busy(kInput, InQuotes("503 " + Repeat("z", 76) + "..."))},
-      {"a first line with escapes", kPage, "\x1b[2J\xff oops\n", Busy(kPage, "\"\\x1b[2J\\xff oops\"")},
+      {"a first line with escapes", kPage, "\x1b[2J\xff oops\n",
+       Busy(kPage, "\"\\x1b[2J\\xff oops\"")},
       {"an HTML document is no rendering", kPage,
        "<html><head><title>502 Bad Gateway</title></head></html>",
        Busy(kPage, "\"<html><head><title>502 Bad Gateway</title></head></html>\"")},
 
       // Near-misses: material, stored as it is.
-      {"angle-bracket records", kInput, "<x=-1, y=0, z=2>\n<x=2, y=-10, z=-7>\n<x=4, y=-8, z=8>\n", "ok"},
-      {"a tag further on", kInput, "move 1 from 2 to 1\n<html><title>502 Bad Gateway</title>\n", "ok"},
+      {"angle-bracket records", kInput, "<x=-1, y=0, z=2>\n<x=2, y=-10, z=-7>\n<x=4, y=-8, z=8>\n",
+       "ok"},
+      {"a tag further on", kInput, "move 1 from 2 to 1\n<html><title>502 Bad Gateway</title>\n",
+       "ok"},
       {"a tag that is not html", kInput, "<htm>\n<body>\n", "ok"},
       {"an angle bracket that opens no tag", kInput, "<<<>>\n", "ok"},
       {"the end of a page, then more", kInput, "1 2\n</html>\n3 4\n", "ok"},
@@ -416,14 +474,21 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"a digit in the reason", kInput, "503 Service 2\n", "ok"},
       {"form feed between the parts", kInput, "503\fService Unavailable\n", "ok"},
       {"only digits", kInput, "503\n", "ok"},
-      {"the refusal's words in a longer text", kInput, "404 Not Found\nbut here is your input\n", "ok"},
-      {"a byte order mark before text", kInput, "\xEF\xBB\xBF" "1 2\n", "ok"},
+      {"the refusal's words in a longer text", kInput, "404 Not Found\nbut here is your input\n",
+       "ok"},
+      {"a byte order mark before text", kInput,
+       "\xEF\xBB\xBF"
+       "1 2\n",
+       "ok"},
       // Near-misses of the second round: text that begins like a magic
       // number, hexadecimal lines, a last line 0, inputs that begin with "<",
       // the proxies' words in data, and pages that begin with a number.
       {"x^ and text", kInput, "x^2 + y^2 = 25\n", "ok"},
       {"x^ alone on a line", kInput, "x^\n", "ok"},
-      {"x and a byte zlib allows, then text", kInput, "x\x01" "abcdefgh\n"s, "ok"},
+      {"x and a byte zlib allows, then text", kInput,
+       "x\x01"
+       "abcdefgh\n"s,
+       "ok"},
       {"BZ and text", kInput, "BZh9 is not a stream\nBZ\n", "ok"},
       {"bzip2's block magic one byte short", kInput, "BZh91AY&S\n", "ok"},
       {"bzip2's magic after a block size that is not one", kInput, "BZh01AY&SY\n", "ok"},
@@ -437,10 +502,13 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"points and velocities", kInput, "position=< 9,  1> velocity=< 0,  2>\n", "ok"},
       {"an element's name and more letters", kInput, "<bx>\n<h7>\n<pre2>\n", "ok"},
       {"the proxy's words and a second line", kInput, "no healthy upstream\n1 2\n", "ok"},
-      {"the rate limiter's words and more", kInput, "Too many requests, please try again later. 1 2\n", "ok"},
-      {"a status line, a colon and a second line", kInput, "503 Service Unavailable: 1 2\n3 4\n", "ok"},
+      {"the rate limiter's words and more", kInput,
+       "Too many requests, please try again later. 1 2\n", "ok"},
+      {"a status line, a colon and a second line", kInput, "503 Service Unavailable: 1 2\n3 4\n",
+       "ok"},
       {"a status line, a tab and a number", kInput, "503 Service Unavailable\t1\n", "ok"},
-      {"a status line with a reason of its own and a colon", kInput, "503 Printer Jam: 1 2\n", "ok"},
+      {"a status line with a reason of its own and a colon", kInput, "503 Printer Jam: 1 2\n",
+       "ok"},
       // Real short inputs: a line of data each, numbers beside words, prose
       // without a message's words, one word.
       {"look-and-say digits", kInput, "1113122113\n", "ok"},
@@ -448,8 +516,10 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       {"a boss's stats", kInput, "Hit Points: 109\nDamage: 8\nArmor: 2\n", "ok"},
       {"the code grid's sentence", kInput,
        "To continue, please consult the code grid in the manual.  Enter the code at row 2978, "
-       "column 3083.\n", "ok"},
-      {"game parameters", kInput, "Player 1 starting position: 4\nPlayer 2 starting position: 8\n", "ok"},
+       "column 3083.\n",
+       "ok"},
+      {"game parameters", kInput, "Player 1 starting position: 4\nPlayer 2 starting position: 8\n",
+       "ok"},
       {"a cave's depth and target", kInput, "depth: 510\ntarget: 10,10\n", "ok"},
       {"registers and a program", kInput,
        "Register A: 729\nRegister B: 0\nRegister C: 0\n\nProgram: 0,1,5,4,3,0\n", "ok"},
@@ -464,7 +534,8 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
        "plutonium-compatible microchip and a strontium-compatible microchip.\nThe third floor "
        "contains a promethium generator, a promethium-compatible microchip, a ruthenium "
        "generator, and a ruthenium-compatible microchip.\nThe fourth floor contains nothing "
-       "relevant.\n", "ok"},
+       "relevant.\n",
+       "ok"},
       {"a grid", kInput, "#.#\n.#.\n", "ok"},
       // Near-misses of the front end's words: a line of data beside them, a
       // number no message holds, more lines than a message has, a NUL.
@@ -485,25 +556,31 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
       // Text with a few odd bytes, and text that begins like a magic number.
       {"a Latin-1 letter", kInput, "caf\xe9 1 2\n", "ok"},
       {"lzma's first byte alone", kInput, "][[]\n", "ok"},
-      {"lzma's first bytes, then a byte of text", kInput, std::string("]\0x 1 2 3 4 5 6\n", 16), "ok"},
+      {"lzma's first bytes, then a byte of text", kInput, std::string("]\0x 1 2 3 4 5 6\n", 16),
+       "ok"},
       {"x, then UTF-8 text that zlib's bits would allow", kInput, "x\xc3\xa9t\xc3\xa9\n", "ok"},
       {"x and a letter that zlib's check bits refuse, then a Latin-1 byte", kInput,
        "xA caf\xe9 1 2\n", "ok"},
-      {"x and a UTF-8 letter whose first byte zlib's header allows", kInput, "x\xda\x80 1 2\n", "ok"},
-      {"a stored block's header with a wrong complement", kInput, "\x01\x08\x00\xf7\xfe"s + Repeat("1 2\n", 8), "ok"},
-      {"a stored block longer than the answer", kInput, "\x01\x40\x00\xbf\xff"s + Repeat("1 2\n", 8), "ok"},
+      {"x and a UTF-8 letter whose first byte zlib's header allows", kInput, "x\xda\x80 1 2\n",
+       "ok"},
+      {"a stored block's header with a wrong complement", kInput,
+       "\x01\x08\x00\xf7\xfe"s + Repeat("1 2\n", 8), "ok"},
+      {"a stored block longer than the answer", kInput,
+       "\x01\x40\x00\xbf\xff"s + Repeat("1 2\n", 8), "ok"},
       // Another year's page of the same day: its links all under that year.
       {"another year's page of the day", kPage, page2015, Busy(kPage, "with a page of 2015")},
       {"another year's page, plain http links", kPage,
        "   --- Day 5: x ---\n\nReferences\n\n   1. http://adventofcode.com/2016/day/5/input\n",
        Busy(kPage, "with a page of 2016")},
       {"another year's page, the first of two years named", kPage,
-       "   --- Day 5: x ---\n\n   1. https://adventofcode.com/2019#x\n   2. https://adventofcode.com/2015/day/5\n",
+       "   --- Day 5: x ---\n\n   1. https://adventofcode.com/2019#x\n   2. "
+       "https://adventofcode.com/2015/day/5\n",
        Busy(kPage, "with a page of 2019")},
       // A page of numbers alone is no page with chunk sizes.
       {"a page of digits alone", kPage, "12345\n", Busy(kPage, "\"12345\"")},
       {"a page of numbers, a last line 0", kPage, "1 2 3\n4 5 6\n0\n", Busy(kPage, "\"1 2 3\"")},
-      {"a first line of sizes and a last 0, nothing between", kPage, "1f 10\n\n0\n", Busy(kPage, "\"1f 10\"")},
+      {"a first line of sizes and a last 0, nothing between", kPage, "1f 10\n\n0\n",
+       Busy(kPage, "\"1f 10\"")},
       {"a first line of sizes, a last word 10", kPage, "1f 10\n\n--- Day 5: x --- 10\n", "ok"},
       {"a first line of sizes, a last word x0", kPage, "1f 10\n\n--- Day 5: x --- x0\n", "ok"},
       // Pages of the year asked for, whatever else they link to.
@@ -512,22 +589,27 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
        "   1. https://adventofcode.com/2015/day/19\n   2. https://adventofcode.com/2024/about\n",
        "ok"},
       {"a page that links to the year alone", kPage,
-       "   --- Day 5: Print Queue ---\n   1. https://adventofcode.com/2015/day/5\n   2. https://adventofcode.com/2024\n",
+       "   --- Day 5: Print Queue ---\n   1. https://adventofcode.com/2015/day/5\n   2. "
+       "https://adventofcode.com/2024\n",
        "ok"},
       {"links to another site's years", kPage,
-       "   --- Day 5: Print Queue ---\n   1. https://example.com/2015/day/5\n   2. https://adventofcode.com.example/2015\n",
+       "   --- Day 5: Print Queue ---\n   1. https://example.com/2015/day/5\n   2. "
+       "https://adventofcode.com.example/2015\n",
        "ok"},
       {"links to the site without a year", kPage,
-       "   --- Day 5: Print Queue ---\n   1. https://adventofcode.com/\n   2. https://adventofcode.com/2015x\n"
+       "   --- Day 5: Print Queue ---\n   1. https://adventofcode.com/\n   2. "
+       "https://adventofcode.com/2015x\n"
        "   3. https://adventofcode.com/auth/login\n",
        "ok"},
       {"a numbered address without its scheme", kPage,
        "   --- Day 5: Print Queue ---\n   1. adventofcode.com/2015/day/5\n", "ok"},
       {"a numbered line that is no link", kPage,
-       "   --- Day 5: Print Queue ---\n   1. adventofcode.com/2015/day/5 said\n   2.https://adventofcode.com/2015\n",
+       "   --- Day 5: Print Queue ---\n   1. adventofcode.com/2015/day/5 said\n   "
+       "2.https://adventofcode.com/2015\n",
        "ok"},
       {"a rendered puzzle page", kPage, page, "ok"},
-      {"a title without indent and without a line break", kPage, "--- Day 5: Print Queue ---", "ok"},
+      {"a title without indent and without a line break", kPage, "--- Day 5: Print Queue ---",
+       "ok"},
       {"a title after tabs and CRs", kPage, "\t\r--- Day 5: x ---\r\n", "ok"},
       {"a first line that quotes a status line, then the title", kPage,
        "500 points\n\n   --- Day 5: Print Queue ---\n", "ok"},
@@ -541,9 +623,9 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
        "   1f4a puzzles\n\n   --- Day 5: Print Queue ---\n 0\n", "ok"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(testsupport::StatusText(
-                  helpers::CheckSiteAnswer(c.download, c.output, 2024, 5, kNow)),
-              c.want)
+    EXPECT_EQ(
+        testsupport::StatusText(helpers::CheckSiteAnswer(c.download, c.output, 2024, 5, kNow)),
+        c.want)
         << c.name;
   }
 }
@@ -551,10 +633,14 @@ TEST(CheckSiteAnswerTest, EveryShapeAndNearMiss) {
 TEST(CheckSiteAnswerTest, AReasonPhraseIsAFrontEndsWordsInEachForm) {
   // Reasons of each class of status, as front ends send them: alone, after
   // their number, with a detail, in lower case, and before a line of data.
-  const char* const reasons[] = {"Multiple Choices",          "Moved Temporarily",
-                                 "Permanent Redirect",        "Request Entity Too Large",
-                                 "Unavailable For Legal Reasons", "Too Many Requests",
-                                 "Gone",                      "Gateway Timeout",
+  const char* const reasons[] = {"Multiple Choices",
+                                 "Moved Temporarily",
+                                 "Permanent Redirect",
+                                 "Request Entity Too Large",
+                                 "Unavailable For Legal Reasons",
+                                 "Too Many Requests",
+                                 "Gone",
+                                 "Gateway Timeout",
                                  "Network Authentication Required"};
   for (const std::string reason : reasons) {
     SCOPED_TRACE(reason);
@@ -573,29 +659,41 @@ TEST(CheckSiteAnswerTest, AReasonPhraseIsAFrontEndsWordsInEachForm) {
 TEST(CheckSiteAnswerTest, EachFragmentElementBeginsAFrontEndsPage) {
   // A front end's HTML fragment for each element it can begin with; the same
   // name run on, or followed by other bytes, is data.
-  const char* const fragments[] = {
-      "<a href=\"/login\">Found</a>",         "<b>Error</b>",
-      "<br>Service down",                     "<center>nginx</center>",
-      "<div id=\"error\">Down</div>",         "<em>Busy</em>",
-      "<font color=\"red\">Error</font>",     "<h1>502 Bad Gateway</h1>",
-      "<h2>Service Unavailable</h2>",         "<h3>Guru Meditation</h3>",
-      "<h4>Error</h4>",                       "<h5>Error</h5>",
-      "<h6>Error</h6>",                       "<hr><address>Apache</address>",
-      "<iframe src=\"/challenge\"></iframe>", "<img src=\"/down.png\">",
-      "<link rel=\"stylesheet\" href=\"/e.css\">", "<main>Down</main>",
-      "<meta http-equiv=\"refresh\" content=\"0;url=/login\">",
-      "<noscript>Enable JavaScript</noscript>", "<p>Down for maintenance.</p>",
-      "<pre>Service Unavailable</pre>",       "<script>location='/login'</script>",
-      "<span>Error</span>",                   "<strong>Error</strong>",
-      "<style>body{}</style><p>Down</p>",     "<table><tr><td>Error</td></tr></table>",
-      "<title>Down</title>"};
+  const char* const fragments[] = {"<a href=\"/login\">Found</a>",
+                                   "<b>Error</b>",
+                                   "<br>Service down",
+                                   "<center>nginx</center>",
+                                   "<div id=\"error\">Down</div>",
+                                   "<em>Busy</em>",
+                                   "<font color=\"red\">Error</font>",
+                                   "<h1>502 Bad Gateway</h1>",
+                                   "<h2>Service Unavailable</h2>",
+                                   "<h3>Guru Meditation</h3>",
+                                   "<h4>Error</h4>",
+                                   "<h5>Error</h5>",
+                                   "<h6>Error</h6>",
+                                   "<hr><address>Apache</address>",
+                                   "<iframe src=\"/challenge\"></iframe>",
+                                   "<img src=\"/down.png\">",
+                                   "<link rel=\"stylesheet\" href=\"/e.css\">",
+                                   "<main>Down</main>",
+                                   "<meta http-equiv=\"refresh\" content=\"0;url=/login\">",
+                                   "<noscript>Enable JavaScript</noscript>",
+                                   "<p>Down for maintenance.</p>",
+                                   "<pre>Service Unavailable</pre>",
+                                   "<script>location='/login'</script>",
+                                   "<span>Error</span>",
+                                   "<strong>Error</strong>",
+                                   "<style>body{}</style><p>Down</p>",
+                                   "<table><tr><td>Error</td></tr></table>",
+                                   "<title>Down</title>"};
   for (const std::string fragment : fragments) {
     SCOPED_TRACE(fragment);
     const std::string name = fragment.substr(1, fragment.find_first_of(" >") - 1);
     const std::string title = name == "title" ? "\"Down\"" : "with an HTML page";
-    EXPECT_EQ(testsupport::StatusText(
-                  helpers::CheckSiteAnswer(kInput, fragment + "\n", 2024, 5, kNow)),
-              Busy(kInput, title));
+    EXPECT_EQ(
+        testsupport::StatusText(helpers::CheckSiteAnswer(kInput, fragment + "\n", 2024, 5, kNow)),
+        Busy(kInput, title));
     EXPECT_EQ(testsupport::StatusText(
                   helpers::CheckSiteAnswer(kInput, "<" + name + "x>\n1 2\n", 2024, 5, kNow)),
               "ok");
@@ -622,7 +720,9 @@ TEST(CheckSiteAnswerTest, ADayWithoutAPuzzleSaysWhatTheDaysAre) {
       {2024, 26,
        "the site has no puzzle for 2024 day 26: puzzles are days 1 to 25 of December (1 to 12 "
        "since 2025); give the day with -d"},
-      {24, 5, "the site has no puzzle for 24 day 5: its puzzles began in 2015; give the year in full with -y"},
+      {24, 5,
+       "the site has no puzzle for 24 day 5: its puzzles began in 2015; give the year in full with "
+       "-y"},
       {2031, 12, "the site has no puzzle for 2031 day 12"},
       {2025, 12, "the site has no puzzle for 2025 day 12"},
       {2015, 1, "the site has no puzzle for 2015 day 1"},
@@ -644,14 +744,16 @@ TEST(CheckSiteAnswerTest, ThePagesTitleNamesTheAskedDay) {
   EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(kPage, page, 2024, 12, kNow)), "ok");
   EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(kPage, page, 2024, 1, kNow)),
             Busy(kPage, "\"--- Day 12: Garden Groups ---\""));
-  EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(kPage, "--- Day 1: Trebuchet?! ---\n", 2023, 1, kNow)),
+  EXPECT_EQ(testsupport::StatusText(
+                helpers::CheckSiteAnswer(kPage, "--- Day 1: Trebuchet?! ---\n", 2023, 1, kNow)),
             "ok");
 }
 
 TEST(CheckSiteAnswerTest, TheLoginCureDependsOnElinksConfdir) {
   // Without the variable ELinks reads another directory than the cookie's:
   // setting it comes first. An empty value is no setting either.
-  const std::string login = "Puzzle inputs differ by user.  Please log in to get your puzzle input.\n";
+  const std::string login =
+      "Puzzle inputs differ by user.  Please log in to get your puzzle input.\n";
   const struct {
     const char* value;  // nullptr: unset
     std::string want;
@@ -669,7 +771,8 @@ TEST(CheckSiteAnswerTest, TheLoginCureDependsOnElinksConfdir) {
       ASSERT_EQ(setenv("ELINKS_CONFDIR", c.value, 1), 0);
     }
     for (Download download : {kInput, kPage}) {
-      EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(download, login, 2024, 5, kNow)), c.want);
+      EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(download, login, 2024, 5, kNow)),
+                c.want);
     }
   }
   ASSERT_EQ(unsetenv("ELINKS_CONFDIR"), 0);
@@ -717,23 +820,29 @@ TEST(CheckSiteAnswerTest, TheUnlockMomentAndWhenToNameAPastYear) {
        "the site refused: 2024 day 25 is not unlocked yet: it unlocks on 25 December 2024 at "
        "midnight US Eastern time (05:00 UTC)"},
       // The past year offered is the latest whose first day is out in New York.
-      {"next year's, a second before this year's first unlock", 2028, 1,
-       At(2027, 12, 1, 4, 59, 59),
+      {"next year's, a second before this year's first unlock", 2028, 1, At(2027, 12, 1, 4, 59, 59),
        "the site refused: 2028 day 1 is not unlocked yet: it unlocks on 1 December 2028 at "
-       "midnight US Eastern time (05:00 UTC)" + hint + "2026"},
+       "midnight US Eastern time (05:00 UTC)" +
+           hint + "2026"},
       {"next year's, once this year's first is out", 2028, 1, At(2027, 12, 1, 5),
        "the site refused: 2028 day 1 is not unlocked yet: it unlocks on 1 December 2028 at "
-       "midnight US Eastern time (05:00 UTC)" + hint + "2027"},
+       "midnight US Eastern time (05:00 UTC)" +
+           hint + "2027"},
       {"next year's, on new year's eve in New York", 2028, 1, At(2028, 1, 1, 4, 59, 59),
        "the site refused: 2028 day 1 is not unlocked yet: it unlocks on 1 December 2028 at "
-       "midnight US Eastern time (05:00 UTC)" + hint + "2027"},
+       "midnight US Eastern time (05:00 UTC)" +
+           hint + "2027"},
       // A day that is not one of the year's puzzle days: what the days are.
-      {"day 13 since 2025", 2027, 13, At(2027, 12, 1), "the site has no puzzle for 2027 day 13" + twelve},
-      {"day 25 since 2025", 2027, 25, At(2027, 12, 1), "the site has no puzzle for 2027 day 25" + twelve},
-      {"the last day December has", 2027, 31, At(2027, 12, 30), "the site has no puzzle for 2027 day 31" + twelve},
+      {"day 13 since 2025", 2027, 13, At(2027, 12, 1),
+       "the site has no puzzle for 2027 day 13" + twelve},
+      {"day 25 since 2025", 2027, 25, At(2027, 12, 1),
+       "the site has no puzzle for 2027 day 25" + twelve},
+      {"the last day December has", 2027, 31, At(2027, 12, 30),
+       "the site has no puzzle for 2027 day 31" + twelve},
       {"day 0", 2027, 0, At(2027, 1, 1), "the site has no puzzle for 2027 day 0" + twelve},
       {"day 32", 2027, 32, At(2027, 1, 1), "the site has no puzzle for 2027 day 32" + twelve},
-      {"a negative day", 2027, -1, At(2027, 1, 1), "the site has no puzzle for 2027 day -1" + twelve},
+      {"a negative day", 2027, -1, At(2027, 1, 1),
+       "the site has no puzzle for 2027 day -1" + twelve},
       {"day 26 of a 25-day season", 2024, 26, At(2024, 12, 1),
        "the site has no puzzle for 2024 day 26: puzzles are days 1 to 25 of December (1 to 12 "
        "since 2025); give the day with -d"},
@@ -744,7 +853,8 @@ TEST(CheckSiteAnswerTest, TheUnlockMomentAndWhenToNameAPastYear) {
        "the site has no puzzle for 2014 day 1: its puzzles began in 2015; give the year in full "
        "with -y"},
       {"year 0", 0, 1, At(2027, 1, 1),
-       "the site has no puzzle for 0 day 1: its puzzles began in 2015; give the year in full with -y"},
+       "the site has no puzzle for 0 day 1: its puzzles began in 2015; give the year in full with "
+       "-y"},
       // No date of December to name: the rule alone.
       {"a five-digit year", 10000, 1, At(2027, 1, 1),
        "the site refused: 10000 day 1 is not unlocked yet (puzzles unlock at midnight US Eastern "
@@ -753,13 +863,16 @@ TEST(CheckSiteAnswerTest, TheUnlockMomentAndWhenToNameAPastYear) {
        "the site refused: 1099511627776 day 1 is not unlocked yet (puzzles unlock at midnight US "
        "Eastern time)"},
       {"the last four-digit year", 9999, 1, At(2027, 1, 1),
-       "the site refused: 9999 day 1 is not unlocked yet: it unlocks on 1 December 9999 at midnight "
-       "US Eastern time (05:00 UTC)" + hint + "2026"},
+       "the site refused: 9999 day 1 is not unlocked yet: it unlocks on 1 December 9999 at "
+       "midnight "
+       "US Eastern time (05:00 UTC)" +
+           hint + "2026"},
   };
   for (const auto& c : cases) {
     for (Download download : {kInput, kPage}) {
-      EXPECT_EQ(testsupport::StatusText(helpers::CheckSiteAnswer(download, locked, c.year, c.day, c.now)),
-                c.want)
+      EXPECT_EQ(
+          testsupport::StatusText(helpers::CheckSiteAnswer(download, locked, c.year, c.day, c.now)),
+          c.want)
           << c.name;
     }
   }

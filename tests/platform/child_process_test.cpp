@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -15,8 +16,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/status_text.h"
 #include "support/temp_dir.h"
@@ -157,7 +156,8 @@ TEST(CaptureOutputTest, ReportsACoreDump) {
   if (pattern.empty() || pattern[0] == '|' || pattern.find('/') != std::string::npos ||
       core.rlim_max == 0) {
     GTEST_SKIP() << "this machine does not write core files into the working directory "
-                    "(core_pattern \"" << pattern << "\")";
+                    "(core_pattern \""
+                 << pattern << "\")";
   }
   TempDir tmp;
   std::string out;
@@ -232,8 +232,7 @@ int CaptureAfterASignal(const std::string& path, std::vector<std::string> argv) 
 
 TEST(CaptureOutputTest, NothingStartsAfterASignal) {
   TempDir tmp;
-  const int status =
-      CaptureAfterASignal("/bin/sh", {"sh", "-c", "touch \"$0\"", tmp / "started"});
+  const int status = CaptureAfterASignal("/bin/sh", {"sh", "-c", "touch \"$0\"", tmp / "started"});
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   EXPECT_FALSE(testsupport::Exists(tmp / "started"));
 }
@@ -283,8 +282,8 @@ TEST(CaptureOutputTest, WhatTheChildForksEndsWithIt) {
     TempDir tmp;
     std::string out;
     const platform::InterruptScope interrupt;
-    EXPECT_EQ(StatusText(platform::CaptureOutput("/bin/sh", {"sh", "-c", leave + c.end, tmp / "pid"},
-                                                 limit, interrupt, &out)),
+    EXPECT_EQ(StatusText(platform::CaptureOutput(
+                  "/bin/sh", {"sh", "-c", leave + c.end, tmp / "pid"}, limit, interrupt, &out)),
               c.want);
     const pid_t left = std::atoi(testsupport::ReadFile(tmp / "pid").c_str());
     ASSERT_GT(left, 0);
@@ -349,7 +348,8 @@ TEST(CaptureOutputTest, AChildStillRunningAtTheLimitIsStoppedAndReaped) {
     std::string out = "untouched";
     const auto begin = std::chrono::steady_clock::now();
     const platform::Status s = Sh(c.script, &out, {}, limit);
-    const auto took = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - begin);
+    const auto took =
+        std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - begin);
     EXPECT_EQ(StatusText(s), "the site did not finish answering");
     EXPECT_EQ(out, "untouched");
     EXPECT_GE(took, c.at_least);
@@ -470,8 +470,8 @@ TEST(CaptureOutputTest, TheWholeGroupIsAskedToEnd) {
       "until [ -e \"$1.ready\" ]; do sleep 0.01; done; "
       "trap 'until [ -s \"$1\" ]; do sleep 0.01; done; exit 0' TERM; "
       "echo STUCK >&3; while :; do sleep 0.05; done";
-  const platform::RunLimits limit{std::chrono::minutes(1), "timed out", SIZE_MAX, "",
-                                  "STUCK", "stuck"};
+  const platform::RunLimits limit{
+      std::chrono::minutes(1), "timed out", SIZE_MAX, "", "STUCK", "stuck"};
   std::string out;
   // Its standard error, kept as 3, is where the sign goes.
   EXPECT_EQ(StatusText(Sh("exec 3>&2; " + script, &out, {tmp / "heard"}, limit)), "stuck");
@@ -508,7 +508,7 @@ TEST(CaptureOutputTest, AChildThatSaysItIsStuckIsStoppedAtOnce) {
   // The sign may come in pieces and amid other messages; the child is stopped
   // as soon as it is whole, long before the limit.
   const platform::RunLimits limit{std::chrono::seconds(5), "timed out", SIZE_MAX, "",
-                                  "INTERNAL ERROR", "stuck"};
+                                  "INTERNAL ERROR",        "stuck"};
   const struct {
     std::string script;
     std::string want;
@@ -573,7 +573,8 @@ TEST(CaptureOutputTest, RunningOutOfMemoryIsAnError) {
 // not count.
 std::set<int> SignalsOf(const std::string& status, const std::string& field) {
   const size_t at = status.find(field + ":\t");
-  const unsigned long long mask = std::strtoull(status.c_str() + at + field.size() + 2, nullptr, 16);
+  const unsigned long long mask =
+      std::strtoull(status.c_str() + at + field.size() + 2, nullptr, 16);
   std::set<int> out;
   for (int signo = 1; signo < 32; ++signo) {
     if (mask & (1ULL << (signo - 1))) out.insert(signo);
@@ -599,8 +600,8 @@ TEST(CaptureOutputTest, TheChildStartsWithItsOwnMaskAndDispositions) {
     sigprocmask(SIG_BLOCK, &blocked, nullptr);
     const platform::InterruptScope interrupt;
     std::string out;
-    const platform::Status s = platform::CaptureOutput(
-        "/bin/cat", {"cat", "/proc/self/status"}, kNoLimit, interrupt, &out);
+    const platform::Status s = platform::CaptureOutput("/bin/cat", {"cat", "/proc/self/status"},
+                                                       kNoLimit, interrupt, &out);
     WriteFile(tmp / "status", s.ok() ? out : s.error().message());
     _exit(0);
   }
@@ -625,14 +626,17 @@ TEST(CaptureOutputTest, ReapsItsChildWhenSigchldWasIgnored) {
     platform::Status s;
     {
       const platform::InterruptScope interrupt;
-      s = platform::CaptureOutput("/bin/sh", {"sh", "-c", "echo made; exit 3"}, kNoLimit, interrupt, &out);
+      s = platform::CaptureOutput("/bin/sh", {"sh", "-c", "echo made; exit 3"}, kNoLimit, interrupt,
+                                  &out);
     }
-    WriteFile(tmp / "result", StatusText(s) + (signal(SIGCHLD, SIG_DFL) == SIG_IGN ? " ignored" : ""));
+    WriteFile(tmp / "result",
+              StatusText(s) + (signal(SIGCHLD, SIG_DFL) == SIG_IGN ? " ignored" : ""));
     _exit(0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_EQ(testsupport::ReadFile(tmp / "result"), "exit status 3 ignored") << "and ignored again after";
+  EXPECT_EQ(testsupport::ReadFile(tmp / "result"), "exit status 3 ignored")
+      << "and ignored again after";
 }
 
 TEST(SignalsHeldTest, ASignalThatComesMeanwhileIsCaughtAtTheEnd) {
@@ -663,8 +667,10 @@ TEST(RunCapturedTest, FindsTheProgramOnPathAndPassesItsName) {
   ASSERT_EQ(setenv("PATH", ("/nonexistent:" + tmp.path()).c_str(), 1), 0);
   std::string out;
   const platform::InterruptScope interrupt;
-  platform::Status found = platform::RunCaptured("tool", {"-dump", "https://x/1"}, kNoLimit, interrupt, &out);
-  platform::Status missing = platform::RunCaptured("no-such-tool-here", {}, kNoLimit, interrupt, &out);
+  platform::Status found =
+      platform::RunCaptured("tool", {"-dump", "https://x/1"}, kNoLimit, interrupt, &out);
+  platform::Status missing =
+      platform::RunCaptured("no-such-tool-here", {}, kNoLimit, interrupt, &out);
   setenv("PATH", saved_path.c_str(), 1);
   ASSERT_EQ(StatusText(found), "ok");
   EXPECT_EQ(out, "-dump|https://x/1|");

@@ -1,5 +1,6 @@
 #include "platform/config_dirs.h"
 
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -8,8 +9,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/fixed_env.h"
 
@@ -127,7 +126,8 @@ TEST(ConfigDirs, ReadsTheProcessEnvironmentAndAccountDatabase) {
   unsetenv("HOME");
   EXPECT_EQ(ConfigDirs("app", platform::ProcessUser()), from_passwd);
   setenv("XDG_CONFIG_HOME", "/x", 1);
-  EXPECT_EQ(ConfigDirs("app", platform::ProcessUser()), (Dirs{"/x/app", "/etc/xdg/app", "/etc/app"}));
+  EXPECT_EQ(ConfigDirs("app", platform::ProcessUser()),
+            (Dirs{"/x/app", "/etc/xdg/app", "/etc/app"}));
 }
 
 }  // namespace

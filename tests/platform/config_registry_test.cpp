@@ -1,10 +1,10 @@
 #include "platform/config_registry.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/fixed_env.h"
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,8 +14,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/unique_fd.h"
 #include "support/status_text.h"
@@ -40,7 +39,7 @@ class Umask {
 };
 
 struct stat Lstat(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
   return st;
 }
@@ -57,7 +56,7 @@ platform::Status Replace(const std::string& path, std::string_view data) {
 class Bound {
  public:
   explicit Bound(unsigned seconds) {
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = [](int) {
       static constexpr char kText[] = "FAIL the test's bound ran out: a call blocked\n";
       (void)!write(STDERR_FILENO, kText, sizeof kText - 1);
@@ -74,7 +73,7 @@ class Bound {
   Bound& operator=(const Bound&) = delete;
 
  private:
-  struct sigaction saved_{};
+  struct sigaction saved_ {};
 };
 
 void OpenToAll(const std::string& dir) { ASSERT_EQ(chmod(dir.c_str(), 0777), 0); }
@@ -113,7 +112,7 @@ TEST(IsMissingTest, OnlyNoSuchFileCountsAsMissing) {
   EXPECT_FALSE(platform::IsMissing(tmp / "file"));
   EXPECT_FALSE(platform::IsMissing(tmp.path()));
   EXPECT_TRUE(platform::IsMissing(tmp / "missing/input"));
-  EXPECT_TRUE(platform::IsMissing(tmp / "dangling"));  // links are followed
+  EXPECT_TRUE(platform::IsMissing(tmp / "dangling"));     // links are followed
   EXPECT_FALSE(platform::IsMissing(tmp / "file/input"));  // not a directory may hide an entry
 }
 
@@ -183,7 +182,7 @@ std::set<std::string> Directories(const std::string& root) {
     while (const dirent* e = readdir(d)) {
       const std::string name = e->d_name;
       if (name == "." || name == "..") continue;
-      struct stat st{};
+      struct stat st {};
       if (lstat((root + rel + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         out.insert(rel + "/" + name);
         walk(rel + "/" + name);
@@ -284,7 +283,7 @@ TEST(ReadRegularFileTest, PassesOverWhatIsNotARegularFileAtOnce) {
 
 TEST(ReadRegularFileTest, ReportsAReadThatFails) {
   // /proc/self/mem is a regular file whose first page can't be read (EIO).
-  struct stat st{};
+  struct stat st {};
   if (stat("/proc/self/mem", &st) != 0 || !S_ISREG(st.st_mode)) GTEST_SKIP() << "no /proc";
   std::string content;
   EXPECT_EQ(StatusText(platform::ReadRegularFile("/proc/self/mem", &content)),
@@ -305,7 +304,8 @@ TEST(ReplaceFileTest, CreatesANewFileUnderTheUmask) {
     EXPECT_EQ(ReadFile(path), std::string("a\0b\n", 4));
     EXPECT_EQ(Lstat(path).st_mode & 07777, 0644u & ~c.mask);
   }
-  EXPECT_EQ(testsupport::DirectoryNames(tmp / "day05"), (std::set<std::string>{"input", "problem"}));
+  EXPECT_EQ(testsupport::DirectoryNames(tmp / "day05"),
+            (std::set<std::string>{"input", "problem"}));
   ASSERT_EQ(StatusText(Replace(tmp / "empty", "")), "ok");
   EXPECT_EQ(ReadFile(tmp / "empty"), "");
 }
@@ -377,8 +377,7 @@ TEST(ReplaceFileTest, ReadOnlyFileStillRefuses) {
   TempDir tmp;
   OpenToAll(tmp.path());
   WriteFile(tmp / "input", "protected", 0444);
-  const std::string got =
-      Unprivileged([&] { return StatusText(Replace(tmp / "input", "new")); });
+  const std::string got = Unprivileged([&] { return StatusText(Replace(tmp / "input", "new")); });
   EXPECT_EQ(got, "open " + (tmp / "input") + ": permission denied");
   EXPECT_EQ(ReadFile(tmp / "input"), "protected");
 }
@@ -390,10 +389,7 @@ TEST(ReplaceFileTest, WritesInPlaceWhenNoTemporaryFileCanBeMade) {
   WriteFile(tmp / "day05/input", "old");
   chmod((tmp / "day05/input").c_str(), 0666);
   chmod((tmp / "day05").c_str(), 0555);
-  EXPECT_EQ(Unprivileged([&] {
-              return StatusText(Replace(tmp / "day05//input", "new"));
-            }),
-            "ok");
+  EXPECT_EQ(Unprivileged([&] { return StatusText(Replace(tmp / "day05//input", "new")); }), "ok");
   EXPECT_EQ(ReadFile(tmp / "day05/input"), "new");
   EXPECT_EQ(testsupport::DirectoryNames(tmp / "day05"), std::set<std::string>{"input"});
 }

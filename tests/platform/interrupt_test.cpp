@@ -1,13 +1,12 @@
 #include "platform/interrupt.h"
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -22,7 +21,7 @@ int InChild(const std::function<int()>& body) {
 }
 
 sighandler_t Disposition(int signo) {
-  struct sigaction now{};
+  struct sigaction now {};
   sigaction(signo, nullptr, &now);
   return now.sa_handler;
 }

@@ -42,17 +42,17 @@ TEST(QuoteTest, EscapesWhatCannotBePrinted) {
       {"\xc3", R"("\xc3")"},
       // Printable runes of other scripts, marks and emoji stay as they are.
       {"caf\xc3\xa9", "\"caf\xc3\xa9\""},
-      {"e\xcc\x81", "\"e\xcc\x81\""},                            // e + U+0301
+      {"e\xcc\x81", "\"e\xcc\x81\""},                                                // e + U+0301
       {"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", "\"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d\""},  // Hebrew
-      {"\xe4\xb8\xad\xe6\x96\x87", "\"\xe4\xb8\xad\xe6\x96\x87\""},  // CJK
-      {"\xf0\x9f\x8e\x84", "\"\xf0\x9f\x8e\x84\""},              // U+1F384
-      {"\xef\xbf\xbd", "\"\xef\xbf\xbd\""},                      // an encoded U+FFFD
+      {"\xe4\xb8\xad\xe6\x96\x87", "\"\xe4\xb8\xad\xe6\x96\x87\""},                  // CJK
+      {"\xf0\x9f\x8e\x84", "\"\xf0\x9f\x8e\x84\""},                                  // U+1F384
+      {"\xef\xbf\xbd", "\"\xef\xbf\xbd\""},  // an encoded U+FFFD
       // Runes that are valid but not printable.
       {"\xc2\x80", R"("\u0080")"},
       {"\xc2\x85", R"("\u0085")"},
       {"\xc2\xa0", R"("\u00a0")"},
       {"\xc2\xad", R"("\u00ad")"},
-      {"\xcd\xb8", R"("\u0378")"},                                // unassigned
+      {"\xcd\xb8", R"("\u0378")"},  // unassigned
       {"\xe2\x80\x8b", R"("\u200b")"},
       {"\xe2\x80\xa8", R"("\u2028")"},
       {"\xee\x80\x80", R"("\ue000")"},
@@ -70,24 +70,36 @@ TEST(QuoteTest, QuotesALetterInSingleQuotes) {
     std::string out;
   };
   const Case cases[] = {
-      {"x", "'x'"},          {" ", "' '"},           {"'", R"('\'')"},      {"\"", "'\"'"},
-      {"\\", R"('\\')"},     {"\0"s, R"('\x00')"},   {"\t", R"('\t')"},     {"\n", R"('\n')"},
-      {"\x1b", R"('\x1b')"}, {"\x7f", R"('\x7f')"},
+      {"x", "'x'"},
+      {" ", "' '"},
+      {"'", R"('\'')"},
+      {"\"", "'\"'"},
+      {"\\", R"('\\')"},
+      {"\0"s, R"('\x00')"},
+      {"\t", R"('\t')"},
+      {"\n", R"('\n')"},
+      {"\x1b", R"('\x1b')"},
+      {"\x7f", R"('\x7f')"},
       // A letter is a whole character, or one byte that is not valid UTF-8.
-      {"\xc3\xa9", "'\xc3\xa9'"},         {"\xf0\x9f\x8e\x84", "'\xf0\x9f\x8e\x84'"},
-      {"\xc2\x85", R"('\u0085')"},        {"\xc2\xa0", R"('\u00a0')"},
-      {"\xff", R"('\xff')"},             {"\xc3", R"('\xc3')"},   {"\x80", R"('\x80')"},
+      {"\xc3\xa9", "'\xc3\xa9'"},
+      {"\xf0\x9f\x8e\x84", "'\xf0\x9f\x8e\x84'"},
+      {"\xc2\x85", R"('\u0085')"},
+      {"\xc2\xa0", R"('\u00a0')"},
+      {"\xff", R"('\xff')"},
+      {"\xc3", R"('\xc3')"},
+      {"\x80", R"('\x80')"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Quote(c.letter, '\''), c.out) << testing::PrintToString(c.letter);
+  for (const Case& c : cases)
+    EXPECT_EQ(Quote(c.letter, '\''), c.out) << testing::PrintToString(c.letter);
 }
 
 using testsupport::AppendUtf8;
 using testsupport::Unquote;
 
 std::string RandomText(std::mt19937& gen) {
-  static const unsigned char kBytes[] = {'a', ' ', '"', '\\', '\'', '`', '\t', '\n', 0x00, 0x1b,
-                                         0x7f, 0x80, 0x85, 0xbf, 0xc0, 0xc2, 0xc3, 0xe0, 0xe2,
-                                         0xed, 0xef, 0xf0, 0xf4, 0xf5, 0xff};
+  static const unsigned char kBytes[] = {'a',  ' ',  '"',  '\\', '\'', '`',  '\t', '\n', 0x00,
+                                         0x1b, 0x7f, 0x80, 0x85, 0xbf, 0xc0, 0xc2, 0xc3, 0xe0,
+                                         0xe2, 0xed, 0xef, 0xf0, 0xf4, 0xf5, 0xff};
   std::string s;
   const uint32_t length = gen() % 24;
   for (uint32_t n = 0; n < length; ++n) {
@@ -147,7 +159,9 @@ TEST(CanBackquoteTest, RejectsWhatBackquotesCannotHold) {
       {"\0"s, false},
       {"\x1f", false},
       {"\x7f", false},
-      {"\xef\xbb\xbf" "bom", false},
+      {"\xef\xbb\xbf"
+       "bom",
+       false},
       {"\xff", false},
       {"ok\x80", false},
       {"\xed\xa0\x80", false},

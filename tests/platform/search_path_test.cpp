@@ -1,11 +1,10 @@
 #include "platform/search_path.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/status_text.h"
 #include "support/temp_dir.h"
@@ -52,7 +51,7 @@ TEST_F(LookPathTest, FirstExecutableRegularFileDecides) {
       "exec: \"elinks\": cannot run executable found relative to current directory";
   struct Case {
     std::string path_list;
-    std::string want_path;   // empty: an error is expected
+    std::string want_path;  // empty: an error is expected
     std::string want_error;
   };
   const Case cases[] = {
@@ -102,19 +101,21 @@ TEST_F(LookPathTest, NameWithSlashIsCheckedAsItIs) {
   platform::Status s = platform::LookPath(D("none/elinks"), D("good").c_str(), &found);
   ASSERT_TRUE(s.failed());
   EXPECT_EQ(s.error().message(), "exec: \"" + D("none/elinks") + "\": stat " + D("none/elinks") +
-                              ": no such file or directory");
+                                     ": no such file or directory");
 }
 
 TEST_F(LookPathTest, NameIsQuotedWithEscapes) {
   std::string found;
   platform::Status s = platform::LookPath("a\"b\\c\n\x01", D("empty").c_str(), &found);
   ASSERT_TRUE(s.failed());
-  EXPECT_EQ(s.error().message(), "exec: \"a\\\"b\\\\c\\n\\x01\": executable file not found in $PATH");
+  EXPECT_EQ(s.error().message(),
+            "exec: \"a\\\"b\\\\c\\n\\x01\": executable file not found in $PATH");
   // The same quoting as every other message: printable characters stay, bytes
   // that are not valid UTF-8 and unprintable characters are escaped.
   s = platform::LookPath("caf\xc3\xa9\xff\xc2\xa0", D("empty").c_str(), &found);
   ASSERT_TRUE(s.failed());
-  EXPECT_EQ(s.error().message(), "exec: \"caf\xc3\xa9\\xff\\u00a0\": executable file not found in $PATH");
+  EXPECT_EQ(s.error().message(),
+            "exec: \"caf\xc3\xa9\\xff\\u00a0\": executable file not found in $PATH");
 }
 
 }  // namespace

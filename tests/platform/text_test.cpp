@@ -89,11 +89,11 @@ TEST(DecodeLastRuneTest, TakesOnlyOneWholeValidTail) {
       {"\xe2\x80\xa8", 0x2028, 3, true},
       {"x\xf0\x9f\x98\x80", 0x1F600, 4, true},
       {"\x80", 0xFFFD, 1, false},
-      {"\xe2\x80", 0xFFFD, 1, false},                // cut short
-      {"\xc3\xa9\x80", 0xFFFD, 1, false},            // a stray continuation after a rune
+      {"\xe2\x80", 0xFFFD, 1, false},              // cut short
+      {"\xc3\xa9\x80", 0xFFFD, 1, false},          // a stray continuation after a rune
       {"\xf0\x9f\x98\x80\x80", 0xFFFD, 1, false},  // five bytes are no sequence
-      {"\xc0\x80", 0xFFFD, 1, false},                // overlong
-      {"\xed\xa0\x80", 0xFFFD, 1, false},            // surrogate
+      {"\xc0\x80", 0xFFFD, 1, false},              // overlong
+      {"\xed\xa0\x80", 0xFFFD, 1, false},          // surrogate
   };
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
@@ -108,27 +108,71 @@ TEST(IsPrintTest, LettersMarksNumbersPunctuationSymbolsAndTheSpace) {
   };
   const Case cases[] = {
       // ASCII: printable from the space to the tilde only.
-      {U' ', true}, {U'a', true}, {U'~', true}, {U'0', true}, {U'!', true},
-      {0x00, false}, {U'\t', false}, {0x1F, false}, {0x7F, false},
+      {U' ', true},
+      {U'a', true},
+      {U'~', true},
+      {U'0', true},
+      {U'!', true},
+      {0x00, false},
+      {U'\t', false},
+      {0x1F, false},
+      {0x7F, false},
       // Latin-1: C1 controls, the no-break space (Zs) and the soft hyphen (Cf) are not.
-      {0x80, false}, {0x85, false}, {0x9F, false}, {0xA0, false}, {0xA1, true},
-      {0xAD, false}, {0xBF, true}, {0xC3, true},
+      {0x80, false},
+      {0x85, false},
+      {0x9F, false},
+      {0xA0, false},
+      {0xA1, true},
+      {0xAD, false},
+      {0xBF, true},
+      {0xC3, true},
       // Marks: Mn, Mc, Me, and variation selectors at the top of the range.
-      {0x300, true}, {0x903, true}, {0x20DD, true}, {0xE0100, true}, {0xE01EF, true},
+      {0x300, true},
+      {0x903, true},
+      {0x20DD, true},
+      {0xE0100, true},
+      {0xE01EF, true},
       // Letters, numbers and symbols of other scripts.
-      {0x3A9, true}, {0x5D0, true}, {0x660, true}, {0xE01, true}, {0x4E2D, true},
-      {0x2167, true}, {0x20AC, true}, {0x20000, true},
-      {0x1F1E6, true}, {0x1F3FB, true}, {0x1F600, true}, {0xFFFD, true},
+      {0x3A9, true},
+      {0x5D0, true},
+      {0x660, true},
+      {0xE01, true},
+      {0x4E2D, true},
+      {0x2167, true},
+      {0x20AC, true},
+      {0x20000, true},
+      {0x1F1E6, true},
+      {0x1F3FB, true},
+      {0x1F600, true},
+      {0xFFFD, true},
       // Separators other than U+0020 (Zs, Zl, Zp).
-      {0x1680, false}, {0x2000, false}, {0x202F, false}, {0x3000, false},
-      {0x2028, false}, {0x2029, false},
+      {0x1680, false},
+      {0x2000, false},
+      {0x202F, false},
+      {0x3000, false},
+      {0x2028, false},
+      {0x2029, false},
       // Format characters (Cf).
-      {0x61C, false}, {0x200B, false}, {0x2064, false}, {0xFEFF, false},
-      {0x1D173, false}, {0xE0001, false},
+      {0x61C, false},
+      {0x200B, false},
+      {0x2064, false},
+      {0xFEFF, false},
+      {0x1D173, false},
+      {0xE0001, false},
       // Surrogates, private use, unassigned, noncharacters, beyond U+10FFFF.
-      {0xD800, false}, {0xDFFF, false}, {0xE000, false}, {0xF8FF, false}, {0xF0000, false},
-      {0x378, false}, {0x2065, false}, {0xE01F0, false}, {0xFFFE, false}, {0xFFFF, false},
-      {0x10FFFF, false}, {0x110000, false}, {0xFFFFFFFF, false},
+      {0xD800, false},
+      {0xDFFF, false},
+      {0xE000, false},
+      {0xF8FF, false},
+      {0xF0000, false},
+      {0x378, false},
+      {0x2065, false},
+      {0xE01F0, false},
+      {0xFFFE, false},
+      {0xFFFF, false},
+      {0x10FFFF, false},
+      {0x110000, false},
+      {0xFFFFFFFF, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsPrint(c.rune), c.print) << "U+" << std::hex << static_cast<uint32_t>(c.rune);
@@ -136,13 +180,11 @@ TEST(IsPrintTest, LettersMarksNumbersPunctuationSymbolsAndTheSpace) {
 }
 
 TEST(IsSpaceTest, ExactlyTheUnicodeWhiteSpace) {
-  const char32_t spaces[] = {U'\t',   U'\n',   U'\v',   U'\f',   U'\r',   U' ',
-                             0x85,    0xA0,    0x1680,  0x2000,  0x2005,  0x200A,
-                             0x2028,  0x2029,  0x202F,  0x205F,  0x3000};
+  const char32_t spaces[] = {U'\t',  U'\n',  U'\v',  U'\f',  U'\r',  U' ',   0x85,   0xA0,  0x1680,
+                             0x2000, 0x2005, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
   for (char32_t r : spaces) EXPECT_TRUE(IsSpace(r)) << std::hex << static_cast<uint32_t>(r);
-  const char32_t others[] = {0,       0x08,    0x0E,    0x1C,    0x1F,    U'a',
-                             0x7F,    0x84,    0x86,    0x9F,    0x180E,  0x1FFF,
-                             0x200B,  0x2027,  0x202A,  0x2060,  0x3001,  0xFEFF};
+  const char32_t others[] = {0,    0x08,   0x0E,   0x1C,   0x1F,   U'a',   0x7F,   0x84,   0x86,
+                             0x9F, 0x180E, 0x1FFF, 0x200B, 0x2027, 0x202A, 0x2060, 0x3001, 0xFEFF};
   for (char32_t r : others) EXPECT_FALSE(IsSpace(r)) << std::hex << static_cast<uint32_t>(r);
 }
 
@@ -158,13 +200,13 @@ TEST(TrimSpaceTest, StripsWhiteSpaceRunesOnly) {
       {" \t\n\v\f\r", "", ""},
       {"  a b  ", "  a b", "a b"},
       {"line one \nline two \n\n", "line one \nline two", "line one \nline two"},
-      {"\xc2\xa0x\xc2\xa0", "\xc2\xa0x", "x"},                        // U+00A0
+      {"\xc2\xa0x\xc2\xa0", "\xc2\xa0x", "x"},                          // U+00A0
       {"\xe3\x80\x80x\xe2\x80\xa8\xe2\x80\x80", "\xe3\x80\x80x", "x"},  // U+3000, U+2028, U+2000
-      {"x\xc2\x85", "x", "x"},                                        // U+0085 encoded
-      {"x\x85", "x\x85", "x\x85"},                                    // a lone 0x85 byte is invalid
+      {"x\xc2\x85", "x", "x"},                                          // U+0085 encoded
+      {"x\x85", "x\x85", "x\x85"},  // a lone 0x85 byte is invalid
       {"\x85 x", "\x85 x", "\x85 x"},
       {"x\xa0 ", "x\xa0", "x\xa0"},
-      {"x\xe2\x80\x8b", "x\xe2\x80\x8b", "x\xe2\x80\x8b"},             // U+200B is not white space
+      {"x\xe2\x80\x8b", "x\xe2\x80\x8b", "x\xe2\x80\x8b"},              // U+200B is not white space
       {"x\xe2\x80\x80\x80", "x\xe2\x80\x80\x80", "x\xe2\x80\x80\x80"},  // U+2000 and a stray byte
       {"x\x80\x80 ", "x\x80\x80", "x\x80\x80"},
       {"\xe2\x80", "\xe2\x80", "\xe2\x80"},

@@ -1,13 +1,12 @@
 #include "support/fake_elinks.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include <gtest/gtest.h>
 
 namespace testsupport {
 namespace {
@@ -71,10 +70,12 @@ bool FakeElinks::GrandchildHeardTerm() const {
 void FakeElinks::SetUseTerminal() const { WriteFile(control_ + "/use-terminal", ""); }
 
 void FakeElinks::Reset() const {
-  for (const char* name : {"out", "err-before", "err-after", "exit", "signal", "pace", "stubborn",
-                           "polite", "ended-by", "linger", "argv", "cwd", "stdin", "pid", "fork",
-                           "grandchild", "leader", "use-terminal", "terminal", "endless", "hang",
-                           "fork-holding", "fork-hearing", "grandchild-heard"}) {
+  for (const char* name : {"out",      "err-before",   "err-after",    "exit",
+                           "signal",   "pace",         "stubborn",     "polite",
+                           "ended-by", "linger",       "argv",         "cwd",
+                           "stdin",    "pid",          "fork",         "grandchild",
+                           "leader",   "use-terminal", "terminal",     "endless",
+                           "hang",     "fork-holding", "fork-hearing", "grandchild-heard"}) {
     unlink((control_ + "/" + name).c_str());
   }
 }
@@ -102,7 +103,8 @@ std::vector<std::string> FakeElinks::Argv() const {
 std::vector<int> FakeElinks::SignalsHeard() const {
   const std::string heard = Exists(control_ + "/ended-by") ? ReadFile(control_ + "/ended-by") : "";
   std::vector<int> out;
-  for (size_t i = 0; i + 1 < heard.size(); i += 2) out.push_back(std::atoi(heard.substr(i, 2).c_str()));
+  for (size_t i = 0; i + 1 < heard.size(); i += 2)
+    out.push_back(std::atoi(heard.substr(i, 2).c_str()));
   return out;
 }
 
@@ -114,7 +116,8 @@ int FakeElinks::Pid() const {
 }
 
 int FakeElinks::Grandchild() const {
-  const std::string pid = Exists(control_ + "/grandchild") ? ReadFile(control_ + "/grandchild") : "";
+  const std::string pid =
+      Exists(control_ + "/grandchild") ? ReadFile(control_ + "/grandchild") : "";
   return !pid.empty() ? std::atoi(pid.c_str()) : -1;
 }
 

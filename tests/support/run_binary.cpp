@@ -1,17 +1,16 @@
 #include "support/run_binary.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include <gtest/gtest.h>
 
 #include "platform/unique_fd.h"
 
@@ -60,8 +59,7 @@ void RepeatedRound(int round, int first_native) {
 }
 
 std::vector<std::string> RunOptions::DefaultEnv() {
-  return {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=/nonexistent-home", "LANG=C.UTF-8",
-          "TZ=UTC"};
+  return {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=/nonexistent-home", "LANG=C.UTF-8", "TZ=UTC"};
 }
 
 void SetEnv(std::vector<std::string>& env, const std::string& entry) {

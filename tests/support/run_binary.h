@@ -16,12 +16,12 @@ struct RunOptions {
   std::vector<std::string> args;  // after the program's name
   // The whole environment, "KEY=VALUE" each; nothing is inherited.
   std::vector<std::string> env = DefaultEnv();
-  std::string cwd;                     // empty: the test's working directory
+  std::string cwd;  // empty: the test's working directory
   std::string program = YULEGRAB_BINARY;
   std::string argv0 = "yulegrab";
   std::string stdin_path = "/dev/null";
-  std::string stdout_path;             // set: stdout goes to this file (e.g. /dev/full)
-  int uid = -1;                        // >= 0: run as this user and group (needs root)
+  std::string stdout_path;  // set: stdout goes to this file (e.g. /dev/full)
+  int uid = -1;             // >= 0: run as this user and group (needs root)
 
   static std::vector<std::string> DefaultEnv();
 };

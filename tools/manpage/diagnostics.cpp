@@ -176,14 +176,16 @@ std::vector<Group> Groups() {
             "in ~/.profile. In zsh: the same, and the line in ~/.zprofile, which zsh reads in "
             "place of ~/.profile. In fish: set -Ux ELINKS_CONFDIR ~/.config/elinks, once; fish "
             "keeps a universal variable for every later session. In PowerShell: "
-            "$env:ELINKS_CONFDIR = \"$HOME/.config/elinks\", and the same line in $PROFILE. If that is still refused, "
-            "log in with ELinks, with the variable set (elinks " + kSite + "/auth/login), and "
-            "check with a past day's input. Do not log in without the variable: ELinks would "
-            "store the cookie in ~/.elinks, with its default settings and certificate checks "
-            "off.",
+            "$env:ELINKS_CONFDIR = \"$HOME/.config/elinks\", and the same line in $PROFILE. If "
+            "that is still refused, "
+            "log in with ELinks, with the variable set (elinks " +
+                kSite +
+                "/auth/login), and "
+                "check with a past day's input. Do not log in without the variable: ELinks would "
+                "store the cookie in ~/.elinks, with its default settings and certificate checks "
+                "off.",
             "without ELINKS_CONFDIR"},
-           {"the site refused: not logged in (log in with ELinks: elinks " + kSite +
-                "/auth/login)",
+           {"the site refused: not logged in (log in with ELinks: elinks " + kSite + "/auth/login)",
             "ELinks sent no valid session cookie from the directory that ELINKS_CONFDIR names. "
             "Check that it is the directory of your cookies file, log in again and fetch a "
             "past day's input to check. yulegrab session printing a token proves nothing here: "
@@ -265,7 +267,8 @@ std::vector<Group> Groups() {
             "other binary data. An input of text with a few odd bytes (CR LF, a NUL, a Latin-1 "
             "letter) is stored as it came. Wait and try again."},
            {"the site answered with chunked data that ELinks did not decode instead of the "
-            "puzzle input " + kBusy,
+            "puzzle input " +
+                kBusy,
             "The answer came in chunks that named another coding first (Transfer-Encoding: "
             "gzip, chunked), and ELinks printed it with the chunks' sizes still in it; for the "
             "puzzle page, the rendering begins with those sizes and ends with the last one, 0. "

@@ -15,9 +15,10 @@
 namespace {
 
 int Usage() {
-  std::fputs("usage: yulegrab_manpage --version V --date YYYY-MM-DD [--output FILE]\n"
-             "       yulegrab_manpage --messages\n",
-             stderr);
+  std::fputs(
+      "usage: yulegrab_manpage --version V --date YYYY-MM-DD [--output FILE]\n"
+      "       yulegrab_manpage --messages\n",
+      stderr);
   return 2;
 }
 

@@ -99,7 +99,8 @@ std::string OptionsRoff(const std::vector<const cli::Option*>& options) {
 std::string CommandRoff(const cli::Command& cmd) {
   const cli::HelpOption help(cmd);
   std::string out = ".SS " + MacroArgument(cmd.Path()) + "\n";
-  out += DescriptionRoff(cmd.long_desc.empty() ? std::string(cmd.short_desc) : cmd.LongDescription());
+  out +=
+      DescriptionRoff(cmd.long_desc.empty() ? std::string(cmd.short_desc) : cmd.LongDescription());
   for (const std::string& line : UsageLines(cmd)) out += ".PP\nUsage: " + line + "\n";
   const std::vector<const cli::Option*> local = cmd.LocalListing(&help.option());
   if (!local.empty()) out += ".PP\nOptions:\n" + OptionsRoff(local);

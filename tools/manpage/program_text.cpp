@@ -232,7 +232,8 @@ then the last two.
 A line matches when it has eight tab\-separated fields, the first is
 .B session
 and the third is
-.BR )roff") + Escape(helpers::kSiteHost) + R"roff( ;
+.BR )roff") +
+         Escape(helpers::kSiteHost) + R"roff( ;
 the last matching line of all files wins.
 Files that cannot be read are passed over.
 Debian 12's ELinks 0.13 keeps its cookies in
@@ -298,7 +299,8 @@ Enable completion in the running bash:
 $ source <(yulegrab completion bash)
 .fi
 .RE
-)roff" + DiagnosticsRoff() + R"roff(.SH SEE ALSO
+)roff" + DiagnosticsRoff() +
+         R"roff(.SH SEE ALSO
 .BR elinks (1)
 )roff";
 }
