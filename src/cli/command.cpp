@@ -69,6 +69,8 @@ std::vector<const Command*> Command::SortedChildren() const {
 
 void Command::Attach(Command& child) {
   child.parent_ = this;
+  // A command has a handful of children: one allocation, not four, at every start.
+  if (children_.empty()) children_.reserve(8);
   children_.push_back(&child);
 }
 
@@ -94,6 +96,8 @@ const Option* Command::FindShorthand(std::string_view letter, const Option* help
 
 std::vector<const Option*> Command::LocalListing(const Option* help) const {
   std::vector<const Option*> out;
+  // One allocation: every Tab on an option name makes two listings.
+  out.reserve(local_.all().size() + 1 + persistent_.all().size() + 4);
   for (const Option& o : local_.all()) AddByName(&out, o);
   if (help) AddByName(&out, *help);
   for (const Option& o : persistent_.all()) AddByName(&out, o);

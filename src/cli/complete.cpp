@@ -70,17 +70,27 @@ platform::Status CheckOptionValue(const Invocation& inv, const std::string& last
   return {};
 }
 
+// Appends "<dashes><name>\t<help>", made in one allocation.
+void AddCandidate(std::string_view dashes, std::string_view name, std::string_view help,
+                  std::vector<std::string>* out) {
+  std::string& c = out->emplace_back();
+  c.reserve(dashes.size() + name.size() + 1 + help.size());
+  ((c += dashes) += name) += '\t';
+  c += help;
+}
+
 void AddOptionCandidates(const Invocation& inv, const std::vector<const Option*>& options,
                          std::string_view word, std::vector<std::string>* out) {
+  out->reserve(out->size() + 2 * options.size());
   for (const Option* o : options) {
     if (inv.Given(*o)) continue;
     std::string long_form = "--";
     long_form += o->name();
-    if (long_form.starts_with(word)) (out->emplace_back(long_form) += '\t') += o->help();
+    if (long_form.starts_with(word)) AddCandidate("--", o->name(), o->help(), out);
     std::string short_form = "-";
     short_form += o->shorthand();
     if (!o->shorthand().empty() && short_form.starts_with(word)) {
-      (out->emplace_back(short_form) += '\t') += o->help();
+      AddCandidate("-", o->shorthand(), o->help(), out);
     }
   }
 }
@@ -99,10 +109,10 @@ bool GivenOwnOption(const Invocation& inv) {
 // whose name begins with prefix.
 std::vector<std::string> SubcommandCandidates(const Command& cmd, std::string_view prefix) {
   std::vector<std::string> out;
+  out.reserve(cmd.children().size());
   for (const Command* c : cmd.SortedChildren()) {
-    if (c->IsListed() && c->Name().starts_with(prefix)) {
-      (out.emplace_back(c->Name()) += "\t") += c->short_desc;
-    }
+    if (c->IsListed() && c->Name().starts_with(prefix))
+      AddCandidate("", c->Name(), c->short_desc, &out);
   }
   return out;
 }

@@ -62,6 +62,9 @@ platform::Status AnswerRequest(const Invocation& inv, Io& io) {
   }
   const bool descriptions = DescriptionsWanted(inv);
   std::string out;
+  std::size_t size = 16;  // the directive line
+  for (const std::string& line : a.candidates) size += line.size() + 1;
+  out.reserve(size);
   for (std::string_view line : a.candidates) {
     if (!descriptions) line = line.substr(0, line.find('\t'));
     line = line.substr(0, line.find('\n'));
