@@ -34,9 +34,10 @@ const Option* Lookup(const Command& cmd, const Option* help, Match match) {
   return nullptr;
 }
 
+// The names of a listing differ (AddByName), so no stable sort, which would allocate.
 void SortByName(std::vector<const Option*>* options) {
-  std::stable_sort(options->begin(), options->end(),
-                   [](const Option* a, const Option* b) { return a->name() < b->name(); });
+  std::sort(options->begin(), options->end(),
+            [](const Option* a, const Option* b) { return a->name() < b->name(); });
 }
 
 }  // namespace
