@@ -62,12 +62,11 @@ platform::Status AnswerRequest(const Invocation& inv, Io& io) {
   }
   const bool descriptions = DescriptionsWanted(inv);
   std::string out;
-  std::size_t size = 16;  // the directive line
-  for (const std::string& line : a.candidates) size += line.size() + 1;
-  out.reserve(size);
-  for (std::string_view line : a.candidates) {
+  out.reserve(a.lines.size() + 16);  // and the directive line
+  for (std::string_view rest = a.lines; !rest.empty();) {
+    std::string_view line = rest.substr(0, rest.find('\n'));
+    rest.remove_prefix(line.size() + 1);
     if (!descriptions) line = line.substr(0, line.find('\t'));
-    line = line.substr(0, line.find('\n'));
     out += TrimSpace(line);
     out += '\n';
   }
