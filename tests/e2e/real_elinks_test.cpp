@@ -608,7 +608,11 @@ TEST_F(RealElinksTest, FrontEndPagesAndBrokenTransfersAreErrorsAndStoreNothing) 
       {"302", "getinput", input("\"Log In - Advent of Code 2024\"")},
   };
   const std::string usage[] = {UsageOf("getinput"), UsageOf("getproblem")};
+  // Each row is one path with another answer: under valgrind, its first rows
+  // are checked and the rest run natively, as every other stage runs them all.
+  int round = 0;
   for (const Case& c : cases) {
+    testsupport::RepeatedRound(round++);
     for (bool existing : {false, true}) {
       SCOPED_TRACE(std::string(c.command) + " with " + c.fault +
                    (existing ? ", -f over an existing file" : ""));
