@@ -115,7 +115,7 @@ TEST_F(TerminalTest, CtrlCEndsElinksAndWhatItForked) {
     const int status = WaitWhileReading(pid, milliseconds(20000));
     const auto took = std::chrono::duration_cast<milliseconds>(steady_clock::now() - typed);
     if (status == -1) {
-      kill(pid, SIGKILL);
+      testsupport::SignalStarted(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << DescribeWaitStatus(status);
@@ -147,7 +147,7 @@ TEST_F(TerminalTest, ElinksNeverStopsOnTheTerminal) {
   const pid_t pid = Start();
   const int status = WaitWhileReading(pid, milliseconds(20000));
   if (status == -1) {
-    kill(pid, SIGKILL);
+    testsupport::SignalStarted(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
