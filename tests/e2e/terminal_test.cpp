@@ -131,7 +131,8 @@ TEST_F(TerminalTest, CtrlCEndsElinksAndWhatItForked) {
     EXPECT_TRUE(Gone(-fake_.Pid())) << "a process of ELinks' group outlived yulegrab";
     EXPECT_EQ(ReadFile(input_), kOld);
     for (const pid_t left : {fake_.Pid(), fake_.Grandchild()}) {
-      if (kill(left, SIGKILL) == 0) waitpid(left, nullptr, 0);
+      // -1 when it was never recorded: kill(-1) would reach every process.
+      if (left > 0 && kill(left, SIGKILL) == 0) waitpid(left, nullptr, 0);
     }
   }
 }
