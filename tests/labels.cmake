@@ -12,7 +12,7 @@
 #         `ctest -LE slow` leaves them out of a quick loop.
 #   once  checks what no compiler or sanitizer can change: the source tree,
 #         the C++ format, the scripts' and the page's lint, tools/check's installer, the
-#         install layout, the labels, the README's blocks, both compilers run
+#         install layout, the labels, the README's error example, both compilers run
 #         on a probe of their own. A tools/check run with the package stage
 #         runs them there only.
 # One test or one suite a rule, so that tests/shell/labels.sh can tell a rule
@@ -47,8 +47,6 @@ set(yulegrab_label_rules
   once "^shell[.]labels$"
   once "^shell[.]manpage$"
   once "^shell[.]readme$"
-  once "^shell[.]readme_setup$"
-  once "^shell[.]readme_zsh_uninstall$"
   once "^shell[.]status_nodiscard$"
   once "^shell[.]unicode_table$")
 

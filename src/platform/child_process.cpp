@@ -115,6 +115,8 @@ class Child {
   // exited, kGrace has passed or a second signal has reached us; whatever is
   // left then is killed by End. SIGCHLD and the signals wake the poll.
   void Stop(const InterruptScope& interrupt) {
+    // Once reaped, pid_ is -1, and kill(1, ...) would reach init.
+    if (pid_ <= 0) return;
     ::kill(-pid_, SIGTERM);
     const Clock::time_point deadline = Clock::now() + kGrace;
     pollfd wake{interrupt.wake_fd(), POLLIN, 0};
@@ -131,6 +133,7 @@ class Child {
   // *status, when given) and then each process of its group that was passed
   // on to us, until none is left.
   void End(int* status) {
+    if (pid_ <= 0) return;
     const int saved = errno;
     ::kill(-pid_, SIGKILL);
     while (::waitpid(pid_, status, 0) < 0 && errno == EINTR) {

@@ -221,6 +221,8 @@ TEST_F(FetchTest, TheSitesRefusalsAreErrorsAndLeaveTheFileAlone) {
     for (size_t i = 0; i < std::size(cases); ++i) {
       const Case& c = cases[i];
       SCOPED_TRACE(command + " case " + std::to_string(i));
+      // One path, another answer a row: valgrind checks the first rows of each command.
+      testsupport::RepeatedRound(static_cast<int>(i));
       fake_.Reset();
       fake_.SetOutput(c.output);
       // No file yet: none is made, and the new year and day directories go again.
@@ -358,6 +360,8 @@ TEST_F(FetchTest, NearMissesAreStoredByteForByte) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(std::to_string(i) + ": " + c.command);
+    // One path, another answer a row: valgrind checks the first rows.
+    testsupport::RepeatedRound(static_cast<int>(i));
     fake_.SetOutput(c.output);
     const std::string year = std::to_string(2000 + i);
     RunResult r = Run({c.command, "-y", year, "-d", "5"});
@@ -456,8 +460,11 @@ TEST_F(FetchTest, FrontEndPagesAreErrorsAndLeaveTheFileAlone) {
        "   1. https://adventofcode.com/\n   2. https://adventofcode.com/2015/about\n",
        "the site answered with a page of 2015 instead of the puzzle page" + busy},
   };
+  int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command + (" " + c.output));
+    // One path, another answer a row: valgrind checks the first rows.
+    testsupport::RepeatedRound(round++);
     const std::string name = std::string(c.command) == "getinput" ? "input" : "problem";
     fake_.Reset();
     fake_.SetOutput(c.output);

@@ -225,7 +225,7 @@ TEST_F(InterruptTest, WhileElinksRuns) {
       std::this_thread::sleep_for(microseconds(any_time(rng_)));
     }
     const bool elinks_started = fake_.Ran();
-    kill(pid, signo);
+    testsupport::SignalStarted(pid, signo);
     status = Wait(pid);
     if (DiedOf(status, signo)) {
       if (elinks_started && ReadFile(input_) == kOld) ++while_elinks_ran;
@@ -259,7 +259,7 @@ TEST_F(InterruptTest, WhileTheFileIsWritten) {
     }
     if (seen) {
       std::this_thread::sleep_for(microseconds(moment(rng_)));
-      kill(pid, signo);
+      testsupport::SignalStarted(pid, signo);
       status = Wait(pid);
     }
     if (DiedOf(status, signo)) {
@@ -286,7 +286,7 @@ TEST_F(InterruptTest, StubbornElinksIsKilledAfterAGracePeriod) {
     const pid_t pid = Start();
     WaitUntilElinksRuns();
     const auto signalled = steady_clock::now();
-    kill(pid, signo);
+    testsupport::SignalStarted(pid, signo);
     const int status = Wait(pid);
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - signalled);
@@ -309,7 +309,7 @@ TEST_F(InterruptTest, ElinksIsAskedToEndBeforeItIsKilled) {
     fake_.SetPolite();
     const pid_t pid = Start();
     WaitUntilElinksRuns();
-    kill(pid, signo);
+    testsupport::SignalStarted(pid, signo);
     const int status = Wait(pid);
     EXPECT_TRUE(DiedOf(status, signo)) << DescribeWaitStatus(status) << "\n" << Log();
     EXPECT_EQ(fake_.SignalsHeard(), std::vector<int>{SIGTERM});
@@ -331,7 +331,7 @@ TEST_F(InterruptTest, WhatElinksForkedEndsWithIt) {
     WaitUntilElinksRuns();
     WaitUntilElinksForked();
     const auto signalled = steady_clock::now();
-    kill(pid, signo);
+    testsupport::SignalStarted(pid, signo);
     const int status = Wait(pid);
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - signalled);
@@ -357,7 +357,7 @@ TEST_F(InterruptTest, TheWholeGroupOfElinksIsAskedToEnd) {
     const pid_t pid = Start();
     WaitUntilElinksRuns();
     WaitUntilElinksForked();
-    kill(pid, signo);
+    testsupport::SignalStarted(pid, signo);
     const int status = Wait(pid);
     EXPECT_TRUE(DiedOf(status, signo)) << DescribeWaitStatus(status) << "\n" << Log();
     EXPECT_TRUE(fake_.GrandchildHeardTerm());
@@ -408,7 +408,7 @@ TEST_F(InterruptTest, NothingOfElinksOutlivesAnEarlySignal) {
         break;
     }
     const bool forked = fake_.Grandchild() > 0;
-    kill(pid, signo);
+    testsupport::SignalStarted(pid, signo);
     const int status = Wait(pid);
     if (DiedOf(status, signo)) {
       forked_then_signalled += forked ? 1 : 0;
@@ -430,12 +430,12 @@ TEST_F(InterruptTest, SecondSignalKillsAStubbornElinksAtOnce) {
     const pid_t pid = Start();
     WaitUntilElinksRuns();
     const auto signalled = steady_clock::now();
-    kill(pid, SIGINT);
+    testsupport::SignalStarted(pid, SIGINT);
     // Two signals of a kind that are pending at once count as one: the second
     // goes out once the first has been taken, however loaded the machine.
     WaitUntilTaken(pid, SIGINT);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    kill(pid, SIGINT);
+    testsupport::SignalStarted(pid, SIGINT);
     const int status = Wait(pid);
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - signalled);
@@ -456,7 +456,7 @@ TEST_F(InterruptTest, IntoANewYearLeavesNoDirectory) {
     fake_.SetStubborn();
     const pid_t pid = Start(false, {"getproblem", "-y", "2032", "-d", "7"});
     WaitUntilElinksRuns();
-    kill(pid, signo);
+    testsupport::SignalStarted(pid, signo);
     const int status = Wait(pid);
     EXPECT_TRUE(DiedOf(status, signo)) << DescribeWaitStatus(status) << "\n" << Log();
     EXPECT_EQ(testsupport::DirectoryNames(root_), before);
@@ -502,7 +502,7 @@ TEST_F(InterruptTest, SignalToDeathWithinTheGracePeriodUnderLoad) {
         std::this_thread::sleep_for(microseconds(soon(rng_)));
       }
       const auto signalled = steady_clock::now();
-      kill(pid, signo);
+      testsupport::SignalStarted(pid, signo);
       const int status = Wait(pid);
       const long took =
           std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - signalled)
@@ -529,7 +529,7 @@ TEST_F(InterruptTest, HangupIgnoredOnEntryStaysIgnored) {
   NewRound(fresh, 20, 10000);
   const pid_t pid = Start(/*ignore_hangup=*/true);
   WaitUntilElinksRuns();
-  kill(pid, SIGHUP);
+  testsupport::SignalStarted(pid, SIGHUP);
   const int status = Wait(pid);
   EXPECT_TRUE(Succeeded(status)) << DescribeWaitStatus(status) << "\n" << Log();
   EXPECT_TRUE(ReadFile(input_) == fresh);

@@ -136,7 +136,7 @@ std::string LogIn(const std::vector<std::string>& env) {
       quit = write(fd, "Q", 1) == 1;
     }
   }
-  if (!ended) kill(pid, SIGKILL);
+  if (!ended) testsupport::SignalStarted(pid, SIGKILL);
   close(fd);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -608,7 +608,11 @@ TEST_F(RealElinksTest, FrontEndPagesAndBrokenTransfersAreErrorsAndStoreNothing) 
       {"302", "getinput", input("\"Log In - Advent of Code 2024\"")},
   };
   const std::string usage[] = {UsageOf("getinput"), UsageOf("getproblem")};
+  // Each row is one path with another answer: under valgrind, its first rows
+  // are checked and the rest run natively, as every other stage runs them all.
+  int round = 0;
   for (const Case& c : cases) {
+    testsupport::RepeatedRound(round++);
     for (bool existing : {false, true}) {
       SCOPED_TRACE(std::string(c.command) + " with " + c.fault +
                    (existing ? ", -f over an existing file" : ""));
@@ -838,7 +842,7 @@ RunResult YulegrabBounded(const std::vector<std::string>& args, const std::strin
     if (got == pid || (got < 0 && errno != EINTR)) break;
     if (!ended && std::chrono::steady_clock::now() > give_up) {
       ADD_FAILURE() << "yulegrab had not ended after " << kRunBound.count() << " s";
-      kill(pid, SIGTERM);
+      testsupport::SignalStarted(pid, SIGTERM);
       ended = true;
     }
     usleep(1000);
@@ -950,10 +954,10 @@ TEST_F(RealElinksTest, AFetchThatEndsWhileYulegrabIsStoppedIsStored) {
          std::chrono::steady_clock::now() < give_up) {
     usleep(1000);
   }
-  kill(pid, SIGSTOP);
+  testsupport::SignalStarted(pid, SIGSTOP);
   // ELinks, in a session of its own, is not stopped with it, and ends.
   sleep(3);
-  kill(pid, SIGCONT);
+  testsupport::SignalStarted(pid, SIGCONT);
   const int status = testsupport::WaitForExit(pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(w.dir / "log");
   EXPECT_EQ(ReadFile(w.dir / "2024/day05/input"), kInput);

@@ -115,7 +115,7 @@ TEST_F(TerminalTest, CtrlCEndsElinksAndWhatItForked) {
     const int status = WaitWhileReading(pid, milliseconds(20000));
     const auto took = std::chrono::duration_cast<milliseconds>(steady_clock::now() - typed);
     if (status == -1) {
-      kill(pid, SIGKILL);
+      testsupport::SignalStarted(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << DescribeWaitStatus(status);
@@ -131,7 +131,8 @@ TEST_F(TerminalTest, CtrlCEndsElinksAndWhatItForked) {
     EXPECT_TRUE(Gone(-fake_.Pid())) << "a process of ELinks' group outlived yulegrab";
     EXPECT_EQ(ReadFile(input_), kOld);
     for (const pid_t left : {fake_.Pid(), fake_.Grandchild()}) {
-      if (kill(left, SIGKILL) == 0) waitpid(left, nullptr, 0);
+      // -1 when it was never recorded: kill(-1) would reach every process.
+      if (left > 0 && kill(left, SIGKILL) == 0) waitpid(left, nullptr, 0);
     }
   }
 }
@@ -147,7 +148,7 @@ TEST_F(TerminalTest, ElinksNeverStopsOnTheTerminal) {
   const pid_t pid = Start();
   const int status = WaitWhileReading(pid, milliseconds(20000));
   if (status == -1) {
-    kill(pid, SIGKILL);
+    testsupport::SignalStarted(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/background.h"
 #include "support/status_text.h"
 #include "support/temp_dir.h"
 
@@ -447,9 +448,9 @@ TEST(CaptureOutputTest, TimeSpentStoppedDoesNotCount) {
     while (!testsupport::Exists(tmp / "started") && std::chrono::steady_clock::now() < give_up) {
       usleep(1000);
     }
-    kill(pid, SIGSTOP);
+    testsupport::SignalStarted(pid, SIGSTOP);
     sleep(5);
-    kill(pid, SIGCONT);
+    testsupport::SignalStarted(pid, SIGCONT);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_EQ(testsupport::ReadFile(tmp / "result"), "ok " + std::to_string(c.size));

@@ -20,3 +20,9 @@ fresh_home() {
     mkdir -p "$1"
     [[ ! -f /etc/skel/.profile ]] || cp /etc/skel/.profile "$1/"
 }
+
+# upstream_layout BUILD: whether the build tree installs the layout the README's
+# ~/.local removal names (its zsh file in share/zsh/site-functions).
+upstream_layout() {
+    grep -qx 'YULEGRAB_ZSH_COMPLETION_DIR:STRING=share/zsh/site-functions' "$1/CMakeCache.txt"
+}

@@ -86,15 +86,21 @@ echo "Set-Alias -Name ll -Value Get-ChildItem" >>"$profile"
 check "a later session finds yulegrab and completes it" \
     "$(in_pwsh '(TabExpansion2 -inputScript "yulegrab getp" -cursorColumn 13).CompletionMatches.CompletionText')" \
     "getproblem"
-# pwsh keeps files of its own in ~/.local/share/powershell, so ~/.local stays.
-check "the removal runs without a word and ends at home" \
-    "$(in_pwsh "$removal
+# pwsh keeps files of its own in ~/.local/share/powershell, so ~/.local stays. The
+# README's removal names the upstream layout, which a packager's build tree does not
+# install; the other builds check it.
+if upstream_layout "$build"; then
+    check "the removal runs without a word and ends at home" \
+        "$(in_pwsh "$removal
 \$PWD.Path"; echo "status $?")" "$home
 status 0"
-check "... and leaves only pwsh's own files in ~/.local" \
-    "$(cd "$home" && find .local -path .local/share/powershell -prune -o -print | sort)" \
-    ".local
+    check "... and leaves only pwsh's own files in ~/.local" \
+        "$(cd "$home" && find .local -path .local/share/powershell -prune -o -print | sort)" \
+        ".local
 .local/share"
+else
+    echo "SKIP the ~/.local removal: $build installs a packager's layout"
+fi
 
 check "the profile's lines run without a word" "$(in_pwsh -NoProfile "$profile_lines"; echo "status $?")" \
     "status 0"

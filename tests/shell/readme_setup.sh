@@ -114,6 +114,12 @@ check "... and leave no ELinks directory" "$(ls -A "$home/.config")" "fish"
 # install is left, the directories it made go too, and the shell ends at home. With a file
 # of another program's in ~/.local/bin, that file and its directories stay.
 installed() { (cd "$home" && find .local 2>/dev/null | sort); }
+# The README's removal names the upstream layout; a packager's build tree (Debian's puts
+# zsh's file in vendor-completions) installs another, and the other builds check this.
+if ! upstream_layout "$build"; then
+    echo "SKIP the ~/.local removal: $build installs a packager's layout"
+    exit $((failures > 0))
+fi
 for shell in bash zsh fish; do
     for other in "" bin/other; do
         fresh_home "$home"

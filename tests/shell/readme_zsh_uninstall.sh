@@ -14,6 +14,12 @@ source "$here/checks.bash"
 source "$here/readme_blocks.bash"
 need zsh python3
 build=${YULEGRAB_BUILD_DIR:?YULEGRAB_BUILD_DIR must name the build directory of the tests}
+# The README's removal names the upstream layout, which a packager's build tree does not
+# install (Debian's puts zsh's file in vendor-completions); the other builds run this.
+if ! upstream_layout "$build"; then
+    echo "SKIP: $build installs a packager's layout, not the README's"
+    exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0

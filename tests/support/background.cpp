@@ -81,4 +81,12 @@ std::string DescribeWaitStatus(int status) {
   return "wait status " + std::to_string(status);
 }
 
+void SignalStarted(pid_t pid, int signo) {
+  if (pid <= 0) {
+    ADD_FAILURE() << "no process to send signal " << signo << " to (pid " << pid << ")";
+    return;
+  }
+  kill(pid, signo);
+}
+
 }  // namespace testsupport

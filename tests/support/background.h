@@ -23,6 +23,12 @@ pid_t StartInBackground(const RunOptions& options, const std::string& log_path,
 // the caller closes it. -1 when it cannot be started.
 pid_t StartOnTerminal(const RunOptions& options, int* master);
 
+// kill(pid, signo) for a pid that a start or fork gave, which is -1 when it
+// failed: kill(-1, ...) would signal every process the test may signal (as
+// root, every process of the machine) and kill(0, ...) the test's own group,
+// so such a pid fails the test instead.
+void SignalStarted(pid_t pid, int signo);
+
 // Waits for a program started so: its wait status.
 int WaitForExit(pid_t pid);
 
