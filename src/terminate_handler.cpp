@@ -10,8 +10,14 @@
 #include <cstdlib>
 #include <exception>
 
+namespace {
+// A function of the program's own: its address needs no symbol lookup at start, where
+// std::abort's would be a second one beside the call's.
+[[noreturn]] void Abort() { std::abort(); }
+}  // namespace
+
 namespace __cxxabiv1 {
 // The runtime's own variable, read by std::terminate; its object file is
 // linked only when nothing else defines it.
-std::terminate_handler __terminate_handler = std::abort;
+std::terminate_handler __terminate_handler = Abort;
 }  // namespace __cxxabiv1

@@ -34,9 +34,10 @@ const Option* Lookup(const Command& cmd, const Option* help, Match match) {
   return nullptr;
 }
 
+// The names of a listing differ (AddByName), so no stable sort, which would allocate.
 void SortByName(std::vector<const Option*>* options) {
-  std::stable_sort(options->begin(), options->end(),
-                   [](const Option* a, const Option* b) { return a->name() < b->name(); });
+  std::sort(options->begin(), options->end(),
+            [](const Option* a, const Option* b) { return a->name() < b->name(); });
 }
 
 }  // namespace
@@ -69,6 +70,8 @@ std::vector<const Command*> Command::SortedChildren() const {
 
 void Command::Attach(Command& child) {
   child.parent_ = this;
+  // A command has a handful of children: one allocation, not four, at every start.
+  if (children_.empty()) children_.reserve(8);
   children_.push_back(&child);
 }
 
@@ -94,6 +97,8 @@ const Option* Command::FindShorthand(std::string_view letter, const Option* help
 
 std::vector<const Option*> Command::LocalListing(const Option* help) const {
   std::vector<const Option*> out;
+  // One allocation: every Tab on an option name makes two listings.
+  out.reserve(local_.all().size() + 1 + persistent_.all().size() + 4);
   for (const Option& o : local_.all()) AddByName(&out, o);
   if (help) AddByName(&out, *help);
   for (const Option& o : persistent_.all()) AddByName(&out, o);

@@ -70,17 +70,24 @@ platform::Status CheckOptionValue(const Invocation& inv, const std::string& last
   return {};
 }
 
+// Appends the line "<dashes><name>\t<description>": the description's first line only.
+void AddCandidate(std::string_view dashes, std::string_view name, std::string_view description,
+                  std::string* lines) {
+  description = description.substr(0, description.find('\n'));
+  ((((*lines += dashes) += name) += '\t') += description) += '\n';
+}
+
 void AddOptionCandidates(const Invocation& inv, const std::vector<const Option*>& options,
-                         std::string_view word, std::vector<std::string>* out) {
+                         std::string_view word, std::string* lines) {
   for (const Option* o : options) {
     if (inv.Given(*o)) continue;
     std::string long_form = "--";
     long_form += o->name();
-    if (long_form.starts_with(word)) (out->emplace_back(long_form) += '\t') += o->help();
+    if (long_form.starts_with(word)) AddCandidate("--", o->name(), o->help(), lines);
     std::string short_form = "-";
     short_form += o->shorthand();
     if (!o->shorthand().empty() && short_form.starts_with(word)) {
-      (out->emplace_back(short_form) += '\t') += o->help();
+      AddCandidate("-", o->shorthand(), o->help(), lines);
     }
   }
 }
@@ -95,22 +102,21 @@ bool GivenOwnOption(const Invocation& inv) {
   return false;
 }
 
-// "name\tshort description" for each listed subcommand of cmd, in name order,
-// whose name begins with prefix.
-std::vector<std::string> SubcommandCandidates(const Command& cmd, std::string_view prefix) {
-  std::vector<std::string> out;
+// A line "name\tshort description" for each listed subcommand of cmd, in name
+// order, whose name begins with prefix.
+void AddSubcommandCandidates(const Command& cmd, std::string_view prefix, std::string* lines) {
   for (const Command* c : cmd.SortedChildren()) {
     if (c->IsListed() && c->Name().starts_with(prefix)) {
-      (out.emplace_back(c->Name()) += "\t") += c->short_desc;
+      AddCandidate("", c->Name(), c->short_desc, lines);
     }
   }
-  return out;
 }
 
 }  // namespace
 
 platform::Status Complete(const Command& root, const Args& words, CompletionAnswer* a) {
   *a = {};
+  a->lines.reserve(1024);  // one allocation for the answers of this program's commands
   const std::string last = words.back();
   const Args before(words.begin(), words.end() - 1);
   Invocation inv;
@@ -137,12 +143,12 @@ platform::Status Complete(const Command& root, const Args& words, CompletionAnsw
   const Option* value_of = inv.after_terminator ? nullptr : check.option;
   if (!check.option && !word.empty() && word[0] == '-' && word.find('=') == std::string::npos &&
       !inv.after_terminator) {
-    AddOptionCandidates(inv, cmd.InheritedListing(inv.help_option()), word, &a->candidates);
-    AddOptionCandidates(inv, cmd.LocalListing(inv.help_option()), word, &a->candidates);
+    AddOptionCandidates(inv, cmd.InheritedListing(inv.help_option()), word, &a->lines);
+    AddOptionCandidates(inv, cmd.LocalListing(inv.help_option()), word, &a->lines);
     a->directive = kDirectiveNoFileComp;
     if (!cmd.no_option_parsing) return {};
   } else if (!check.option && inv.args.empty() && !GivenOwnOption(inv)) {
-    a->candidates = SubcommandCandidates(cmd, word);
+    AddSubcommandCandidates(cmd, word, &a->lines);
     const auto listed = [](const Command* c) { return c->IsListed(); };
     if (std::any_of(cmd.children().begin(), cmd.children().end(), listed)) {
       a->directive = kDirectiveNoFileComp;
@@ -153,8 +159,7 @@ platform::Status Complete(const Command& root, const Args& words, CompletionAnsw
     a->directive = kDirectiveNoFileComp;
     Invocation topic;
     if (Select(root, inv.args, Scope::kEvery, &topic).ok()) {
-      const std::vector<std::string> more = SubcommandCandidates(*topic.command, word);
-      a->candidates.insert(a->candidates.end(), more.begin(), more.end());
+      AddSubcommandCandidates(*topic.command, word, &a->lines);
     }
   } else if (!value_of && cmd.no_file_arguments) {
     a->directive = kDirectiveNoFileComp;

@@ -42,7 +42,9 @@ inline constexpr int kDirectiveNoFileComp = DirectiveBitValue("no-file-completio
 static_assert(kDirectiveNoFileComp != 0, "a bit of kDirectiveBits");
 
 struct CompletionAnswer {
-  std::vector<std::string> candidates;  // "candidate" or "candidate\tdescription"
+  // A line for each candidate, "candidate\tdescription\n" (the description's first line,
+  // perhaps empty), in one buffer: a Tab allocates once for them all.
+  std::string lines;
   int directive = 0;
 };
 

@@ -16,7 +16,11 @@ using platform::TrimSpace;
 // The descriptions variable: "<NAME>_COMPLETION_DESCRIPTIONS" with every
 // character outside [A-Z0-9_] replaced by "_".
 std::string DescriptionsVariable(std::string_view prefix) {
-  return platform::AsciiWordChars(platform::AsciiUpper(prefix)) + "_COMPLETION_DESCRIPTIONS";
+  constexpr std::string_view kSuffix = "_COMPLETION_DESCRIPTIONS";
+  std::string name;
+  name.reserve(prefix.size() + kSuffix.size());
+  for (char c : prefix) name += platform::IsAsciiWordChar(c) ? platform::ToAsciiUpper(c) : '_';
+  return name += kSuffix;
 }
 
 // The fixed prefix read when the program's own variable is empty.
@@ -33,15 +37,20 @@ bool DescriptionsWanted(const Invocation& inv) {
   return !value || ParseBool(*value, &on).failed() || on;
 }
 
-// The names of the set bits joined by ", ", or "default" when none is set.
-std::string DirectiveNames(int directive) {
+// The report's line: the names of the set bits joined by ", ", or "default" when none is
+// set. Every name fits the space reserved: one allocation.
+std::string DirectiveReport(int directive) {
+  constexpr std::string_view kStart = "Completion ended with directive: ";
   std::string out;
+  out.reserve(kStart.size() + 128);
+  out += kStart;
   for (const DirectiveBit& bit : kDirectiveBits) {
     if (!(directive & bit.value)) continue;
-    if (!out.empty()) out += ", ";
+    if (out.size() > kStart.size()) out += ", ";
     out += bit.name;
   }
-  return out.empty() ? "default" : out;
+  if (out.size() == kStart.size()) out += "default";
+  return out += '\n';
 }
 
 // Debug lines go to stderr and, when BASH_COMP_DEBUG_FILE names a file, are
@@ -62,9 +71,11 @@ platform::Status AnswerRequest(const Invocation& inv, Io& io) {
   }
   const bool descriptions = DescriptionsWanted(inv);
   std::string out;
-  for (std::string_view line : a.candidates) {
+  out.reserve(a.lines.size() + 16);  // and the directive line
+  for (std::string_view rest = a.lines; !rest.empty();) {
+    std::string_view line = rest.substr(0, rest.find('\n'));
+    rest.remove_prefix(line.size() + 1);
     if (!descriptions) line = line.substr(0, line.find('\t'));
-    line = line.substr(0, line.find('\n'));
     out += TrimSpace(line);
     out += '\n';
   }
@@ -72,7 +83,7 @@ platform::Status AnswerRequest(const Invocation& inv, Io& io) {
   out += std::to_string(a.directive);
   out += '\n';
   (void)io.out.Write(out);  // the shell reads what arrives; nothing to report
-  (void)io.err.Write("Completion ended with directive: " + DirectiveNames(a.directive) + "\n");
+  (void)io.err.Write(DirectiveReport(a.directive));
   return {};
 }
 

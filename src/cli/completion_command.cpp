@@ -100,6 +100,7 @@ void AttachCompletionCommand(Command& root, CompletionCommands& commands) {
       "See each sub-command's help for details on how to use the generated script.\n");
   completion.arg_rule = NoArgs;
   completion.no_file_arguments = true;
+  commands.shells.reserve(std::size(kShells));
   for (const Shell& shell : kShells) {
     Command& c = commands.shells.emplace_back();
     MakeShellCommand(shell, c, &commands.no_descriptions);

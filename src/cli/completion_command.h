@@ -3,7 +3,7 @@
 // The built-in "completion" command, with one command per shell that writes
 // that shell's completion script.
 
-#include <list>
+#include <vector>
 
 #include "cli/command.h"
 
@@ -12,7 +12,8 @@ namespace cli {
 // The "completion" command and its commands, one per shell.
 struct CompletionCommands {
   Command completion;
-  std::list<Command> shells;     // a list: the tree points at its elements
+  // Reserved once for every shell before the first is made: the tree points at them.
+  std::vector<Command> shells;
   bool no_descriptions = false;  // the shells' --no-descriptions
 };
 

@@ -71,7 +71,8 @@ void BuildCommandTree(bool completion_request) {
 
 void Execute(int argc, char** argv) {
   const cli::Args words(argv + (argc > 0 ? 1 : 0), argv + argc);
-  BuildCommandTree(cli::CallsCompletionRequest(words));
+  const bool completion_request = cli::CallsCompletionRequest(words);
+  BuildCommandTree(completion_request);
   platform::FdOutput out(STDOUT_FILENO, "/dev/stdout");
   platform::FdOutput err(STDERR_FILENO, "/dev/stderr");
   cli::Io io{out, err};
@@ -88,6 +89,9 @@ void Execute(int argc, char** argv) {
     if (::writev(STDERR_FILENO, line, 2) < 0) {
     }
   }
+  // A completion request has written its answer, and what the destructors at exit would
+  // do (free the tree) is not worth their 3k instructions to every Tab.
+  if (completion_request) ::_exit(status != 0 ? 1 : 0);
   if (status != 0) std::exit(1);
 }
 

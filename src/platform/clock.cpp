@@ -44,7 +44,8 @@ LocalDate Today() {
   if (tz && !NamesLoadableZone(*tz)) {
     gmtime_r(&now, &parts);
   } else {
-    tzset();
+    // glibc's localtime_r reads TZ at its first call, and a run does not change TZ: no tzset
+    // to bind at every start.
     localtime_r(&now, &parts);
   }
   return {parts.tm_year + int64_t{1900}, int64_t{parts.tm_mday}};

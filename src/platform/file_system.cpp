@@ -14,6 +14,10 @@
 namespace platform {
 namespace {
 
+// Every stat here is an fstatat and every removal an unlinkat: each C library
+// function the program imports is bound at every start (BIND_NOW), and every Tab
+// starts the program.
+
 // The directory part of path with its final slash ("a/b//" for "a/b//input"),
 // or "." for a bare name.
 std::string DirectoryPart(const std::string& path) {
@@ -44,7 +48,7 @@ class Temporary {
  public:
   ~Temporary() {
     fd_.Reset();
-    if (!name_.empty()) ::unlink(name_.c_str());
+    if (!name_.empty()) ::unlinkat(AT_FDCWD, name_.c_str(), 0);
   }
 
   // False with errno set when none can be made.
@@ -75,7 +79,8 @@ class Temporary {
 // may. Owner first: changing it may clear set-id bits that fchmod then restores.
 void KeepOwnerAndMode(int fd, const struct stat& existing) {
   struct stat now;
-  if (::fstat(fd, &now) == 0 && (now.st_uid != existing.st_uid || now.st_gid != existing.st_gid) &&
+  if (::fstatat(fd, "", &now, AT_EMPTY_PATH) == 0 &&
+      (now.st_uid != existing.st_uid || now.st_gid != existing.st_gid) &&
       ::fchown(fd, existing.st_uid, existing.st_gid) != 0 &&
       ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
     // Without the right to give the file away, it stays ours.
@@ -117,12 +122,12 @@ bool Renamable(const std::string& path, const struct stat* existing) {
 
 bool IsMissing(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+  return ::fstatat(AT_FDCWD, path.c_str(), &st, 0) != 0 && errno == ENOENT;
 }
 
 Status MakeDirectories(const std::string& path, mode_t mode, MadeDirectories* made) {
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0) {
+  if (::fstatat(AT_FDCWD, path.c_str(), &st, 0) == 0) {
     if (S_ISDIR(st.st_mode)) return {};
     return Error(SystemErrorMessage("mkdir", path, ENOTDIR));
   }
@@ -137,7 +142,7 @@ Status MakeDirectories(const std::string& path, mode_t mode, MadeDirectories* ma
   if (::mkdir(path.c_str(), mode) != 0) {
     const int err = errno;
     // Made meanwhile by someone else, or an existing directory that stat could not see.
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
+    if (::fstatat(AT_FDCWD, path.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode)) return {};
     return Error(SystemErrorMessage("mkdir", path, err));
   }
   if (made != nullptr) made->paths_.push_back(path);
@@ -147,7 +152,8 @@ Status MakeDirectories(const std::string& path, mode_t mode, MadeDirectories* ma
 MadeDirectories::~MadeDirectories() {
   const int saved = errno;
   // rmdir refuses a directory that is not empty, which is then kept.
-  for (auto it = paths_.rbegin(); it != paths_.rend(); ++it) ::rmdir(it->c_str());
+  for (auto it = paths_.rbegin(); it != paths_.rend(); ++it)
+    ::unlinkat(AT_FDCWD, it->c_str(), AT_REMOVEDIR);
   errno = saved;
 }
 
@@ -157,7 +163,8 @@ Status ReadRegularFile(const std::string& path, std::string* content) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (!fd.valid()) return Error(SystemErrorMessage("open", path, errno));
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) return Error(SystemErrorMessage("stat", path, errno));
+  if (::fstatat(fd.get(), "", &st, AT_EMPTY_PATH) != 0)
+    return Error(SystemErrorMessage("stat", path, errno));
   if (!S_ISREG(st.st_mode)) {
     return Error(SystemErrorMessage("read", path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
   }
@@ -186,7 +193,7 @@ Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode,
   if (interrupt.caught() != 0) return InterruptedError();
   // The route is chosen here, once, from what stands at path.
   struct stat st;
-  const bool exists = ::lstat(path.c_str(), &st) == 0;
+  const bool exists = ::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   const bool seen = exists || errno == ENOENT;
   if (exists && S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
     // Refused as opening it would be, and left untouched.

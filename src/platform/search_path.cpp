@@ -20,7 +20,7 @@ Error ExecError(std::string_view name, std::string_view reason) {
 // that says why not.
 int CheckExecutable(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return errno;
+  if (::fstatat(AT_FDCWD, path.c_str(), &st, 0) != 0) return errno;
   if (S_ISDIR(st.st_mode)) return EISDIR;
   if (!S_ISREG(st.st_mode)) return EACCES;
   if (::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) != 0) return errno;

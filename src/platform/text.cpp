@@ -119,6 +119,8 @@ bool IsSpace(char32_t r) {
 
 std::string_view TrimRightSpace(std::string_view text) {
   while (!text.empty()) {
+    // A line most often ends in ASCII that is not white space: done without decoding.
+    if (static_cast<unsigned char>(text.back()) < 0x80 && !IsSpace(text.back())) break;
     const DecodedRune d = DecodeLastRune(text);
     if (!d.valid || !IsSpace(d.rune)) break;
     text.remove_suffix(d.width);
@@ -128,6 +130,7 @@ std::string_view TrimRightSpace(std::string_view text) {
 
 std::string_view TrimSpace(std::string_view text) {
   while (!text.empty()) {
+    if (static_cast<unsigned char>(text[0]) < 0x80 && !IsSpace(text[0])) break;
     const DecodedRune d = DecodeRune(text);
     if (!d.valid || !IsSpace(d.rune)) break;
     text.remove_prefix(d.width);

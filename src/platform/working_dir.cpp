@@ -1,5 +1,6 @@
 #include "platform/working_dir.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 namespace platform {
 namespace {
 
+// fstatat for every stat, as in file_system.cpp: one import to bind at start.
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -21,8 +23,9 @@ Status WorkingDirectory(std::string& out) {
   const auto pwd = GetEnv("PWD");
   if (pwd && pwd->starts_with('/')) {
     struct stat dot, named;
-    if (stat(".", &dot) != 0) return Error(SystemErrorMessage("stat", ".", errno));
-    if (stat(pwd->c_str(), &named) == 0 && SameFile(dot, named)) {
+    if (::fstatat(AT_FDCWD, ".", &dot, 0) != 0)
+      return Error(SystemErrorMessage("stat", ".", errno));
+    if (::fstatat(AT_FDCWD, pwd->c_str(), &named, 0) == 0 && SameFile(dot, named)) {
       out = *pwd;
       return {};
     }
@@ -43,7 +46,8 @@ Status ChangeDirectory(const std::string& path) {
 
 bool AtFileSystemRoot() {
   struct stat dot, root;
-  return stat(".", &dot) == 0 && stat("/", &root) == 0 && SameFile(dot, root);
+  return ::fstatat(AT_FDCWD, ".", &dot, 0) == 0 && ::fstatat(AT_FDCWD, "/", &root, 0) == 0 &&
+         SameFile(dot, root);
 }
 
 }  // namespace platform

@@ -281,6 +281,30 @@ TEST(RunTest, OptionCandidatesAskForNoFileCompletion) {
   }
 }
 
+// A candidate's description is its first line, trimmed; without descriptions, the name alone.
+TEST(RunTest, CandidatesOfferTheFirstLineOfTheirDescription) {
+  struct Case {
+    Args words;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"__complete", "sh"}, "show\tShow a thing\n:4\n"},
+      {{"__completeNoDesc", "sh"}, "show\n:4\n"},
+      {{"__complete", "show", "--ni"}, "--nick\tA nick\n:4\n"},
+      {{"__completeNoDesc", "show", "--ni"}, "--nick\n:4\n"},
+      {{"__complete", "help", "sh"}, "show\tShow a thing\n:4\n"},
+  };
+  for (const Case& c : cases) {
+    Tree t;
+    t.show.short_desc = "Show a thing \nand how";
+    std::string nick;
+    t.show.local_options().AddText("nick", "", "", "A nick\t\n  and a second line", &nick);
+    const Tree::Outcome r = t.Run(c.words);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.words);
+  }
+}
+
 TEST(RunTest, HelpFlagBeforeTheCommandWordTakesItAsValueAndShowsTheRootHelp) {
   Tree t;
   auto root_help = Tree().Run({"--help"}).out;

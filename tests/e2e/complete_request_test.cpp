@@ -101,6 +101,16 @@ TEST(CompleteRequestTest, AnswersWithCandidatesAndTheDirective) {
   }
 }
 
+// A request without words to complete fails as any command does: its status is 1.
+TEST(CompleteRequestTest, ARequestWithoutWordsFails) {
+  for (const std::string request : {"__complete", "__completeNoDesc"}) {
+    auto r = Yulegrab({request}, "/");
+    EXPECT_EQ(r.exit_code, 1) << request;
+    EXPECT_EQ(r.out, "") << request;
+    EXPECT_TRUE(r.err.starts_with("Error: requires at least 1 arg(s), only received 0\n")) << r.err;
+  }
+}
+
 TEST(CompleteRequestTest, DescriptionsCanBeTurnedOff) {
   const std::string bare = "getinput\ngetproblem\n:4\n";
   const std::string full =
