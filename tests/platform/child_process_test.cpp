@@ -429,7 +429,9 @@ TEST(CaptureOutputTest, TimeSpentStoppedDoesNotCount) {
     size_t size;
   } cases[] = {
       {"ended while stopped", "echo started >\"$0\"; echo done", 5},
-      {"waiting on the pipe", "echo started >\"$0\"; head -c 1048576 /dev/zero", 1 << 20},
+      // Four times what a pipe holds: enough to wait on it, few enough reads that a loaded
+      // machine's slow turns (each charged up to a slice) stay far from the limit.
+      {"waiting on the pipe", "echo started >\"$0\"; head -c 262144 /dev/zero", 1 << 18},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
