@@ -111,6 +111,17 @@ class FetchTest : public ::testing::Test {
 
   std::string Day(const std::string& rel) { return root_ + "/" + rel; }
 
+  // After a fetch of 2024 day 5 that failed: the old input kept, or with none
+  // no year directory left; and nothing of the fake ELinks still running.
+  void ExpectNothingStoredAndElinksGone(bool existing) {
+    EXPECT_EQ(testsupport::Exists(root_ + "/2024"), existing);
+    if (existing) {
+      EXPECT_EQ(ReadFile(Day("2024/day05/input")), "the real input\n");
+    }
+    errno = 0;
+    EXPECT_TRUE(fake_.Pid() > 0 && kill(fake_.Pid(), 0) == -1 && errno == ESRCH);
+  }
+
   TempDir tmp_;
   std::string root_ = tmp_ / "puzzles";
   FakeElinks fake_;
@@ -549,12 +560,7 @@ TEST_F(FetchTest, AnAnswerWithoutEndOrAStuckElinksIsStoppedAtOnce) {
         args.push_back("-f");
       }
       ExpectFailure(Run(args), c.message);
-      EXPECT_EQ(testsupport::Exists(root_ + "/2024"), existing);
-      if (existing) {
-        EXPECT_EQ(ReadFile(Day("2024/day05/input")), "the real input\n");
-      }
-      errno = 0;
-      EXPECT_TRUE(fake_.Pid() > 0 && kill(fake_.Pid(), 0) == -1 && errno == ESRCH);
+      ExpectNothingStoredAndElinksGone(existing);
       if (HasFailure()) break;
     }
   }
@@ -616,12 +622,7 @@ TEST_F(FetchTest, RunningOutOfMemoryIsAnErrorWithTheSameCleanUp) {
     testsupport::SetEnv(o.env, fake_.EnvEntry());
     ExpectFailure(testsupport::Run(o),
                   "read output of " + fake_.bin() + "/elinks: cannot allocate memory");
-    EXPECT_EQ(testsupport::Exists(root_ + "/2024"), existing);
-    if (existing) {
-      EXPECT_EQ(ReadFile(Day("2024/day05/input")), "the real input\n");
-    }
-    errno = 0;
-    EXPECT_TRUE(fake_.Pid() > 0 && kill(fake_.Pid(), 0) == -1 && errno == ESRCH);
+    ExpectNothingStoredAndElinksGone(existing);
     if (HasFailure()) break;
   }
 }
