@@ -198,66 +198,38 @@ struct Site {
     WriteFile(t / "input", kInput);
     WriteFile(t / "page.html", kPage);
     WriteFile(t / "part2.html", kPartTwo);
+    // Every server serves the same site: the year, the unlocked days, the
+    // session and the material; what follows is its own.
+    const auto server = [&](std::vector<std::string> own) {
+      RunOptions o;
+      o.program = "/usr/bin/python3";
+      o.argv0 = "python3";
+      o.args = {YULEGRAB_SOURCE_DIR "/tests/fixtures/aoc_https_server.py",
+                "--year",
+                "2024",
+                "--unlocked",
+                "5",
+                "--session",
+                kToken,
+                "--input",
+                t / "input",
+                "--page",
+                t / "page.html"};
+      o.args.insert(o.args.end(), own.begin(), own.end());
+      return o;
+    };
     for (Kind k : {kGood, kSelfSigned, kOtherHost}) {
       const std::string name = kKindName[k];
-      RunOptions server;
-      server.program = "/usr/bin/python3";
-      server.argv0 = "python3";
-      server.args = {YULEGRAB_SOURCE_DIR "/tests/fixtures/aoc_https_server.py",
-                     "--cert",
-                     t / (name + ".pem"),
-                     "--key",
-                     t / (name + ".key"),
-                     "--year",
-                     "2024",
-                     "--unlocked",
-                     "5",
-                     "--session",
-                     kToken,
-                     "--input",
-                     t / "input",
-                     "--page",
-                     t / "page.html",
-                     "--part-two",
-                     t / "part2.html",
-                     "--front-end",
-                     FrontEnd(),
-                     "--address",
-                     "127.0.0." + std::to_string(k + 1),
-                     "--log",
-                     Log(k),
-                     "--ready",
-                     t / ("ready." + name)};
-      servers.push_back(std::make_unique<Background>(server, t / ("server." + name)));
+      const RunOptions https = server({"--cert", t / (name + ".pem"), "--key", t / (name + ".key"),
+                                       "--part-two", t / "part2.html", "--front-end", FrontEnd(),
+                                       "--address", "127.0.0." + std::to_string(k + 1), "--log",
+                                       Log(k), "--ready", t / ("ready." + name)});
+      servers.push_back(std::make_unique<Background>(https, t / ("server." + name)));
     }
     // Plain HTTP under the site's name, where a redirect to http leads.
-    RunOptions plain;
-    plain.program = "/usr/bin/python3";
-    plain.argv0 = "python3";
-    plain.args = {YULEGRAB_SOURCE_DIR "/tests/fixtures/aoc_https_server.py",
-                  "--cert",
-                  "-",
-                  "--key",
-                  "-",
-                  "--plain",
-                  "--port",
-                  "80",
-                  "--year",
-                  "2024",
-                  "--unlocked",
-                  "5",
-                  "--session",
-                  kToken,
-                  "--input",
-                  t / "input",
-                  "--page",
-                  t / "page.html",
-                  "--address",
-                  "127.0.0.1",
-                  "--log",
-                  PlainLog(),
-                  "--ready",
-                  t / "ready.plain"};
+    const RunOptions plain =
+        server({"--cert", "-", "--key", "-", "--plain", "--port", "80", "--address", "127.0.0.1",
+                "--log", PlainLog(), "--ready", t / "ready.plain"});
     servers.push_back(std::make_unique<Background>(plain, t / "server.plain"));
     for (int i = 0; i < 200 && !Exists(t / "ready.plain"); ++i) usleep(20 * 1000);
     if (!Exists(t / "ready.plain"))
