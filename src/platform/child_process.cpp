@@ -129,16 +129,19 @@ class Child {
     }
   }
 
-  // Kills what is left of the group, reaps the child (its wait status in
-  // *status, when given) and then each process of its group that was passed
-  // on to us, until none is left.
-  void End(int* status) {
+  // Kills what is left of the group, reaps the child (how it ended in *how,
+  // when given) and then each process of its group that was passed on to us,
+  // until none is left. waitid alone, as in Exited: one import to bind at start.
+  void End(siginfo_t* how) {
     if (pid_ <= 0) return;
     const int saved = errno;
+    const id_t id = static_cast<id_t>(pid_);
     ::kill(-pid_, SIGKILL);
-    while (::waitpid(pid_, status, 0) < 0 && errno == EINTR) {
+    siginfo_t info{};
+    while (::waitid(P_PID, id, &info, WEXITED) < 0 && errno == EINTR) {
     }
-    while (::waitpid(-pid_, nullptr, 0) > 0 || errno == EINTR) {
+    if (how != nullptr) *how = info;
+    while (::waitid(P_PGID, id, &info, WEXITED) == 0 || errno == EINTR) {
     }
     pid_ = -1;
     errno = saved;
@@ -333,19 +336,17 @@ Status Drain(UniqueFd& out, UniqueFd& err, Child& child, const std::string& path
   }
 }
 
-// How a child ended, from a wait status: "exit status 3", "signal: killed",
-// "signal: segmentation fault (core dumped)".
-std::string DescribeTermination(int wait_status) {
-  if (WIFEXITED(wait_status)) return "exit status " + std::to_string(WEXITSTATUS(wait_status));
-  if (WIFSIGNALED(wait_status)) {
-    const int sig = WTERMSIG(wait_status);
-    const char* description = ::sigdescr_np(sig);
-    std::string out = "signal: ";
-    out += description != nullptr ? AsciiLower(description) : "signal " + std::to_string(sig);
-    if (WCOREDUMP(wait_status)) out += " (core dumped)";
-    return out;
-  }
-  return "wait status " + std::to_string(wait_status);
+// How a child ended: "exit status 3", "signal: killed",
+// "signal: segmentation fault (core dumped)". Waited for with WEXITED, it has
+// exited (CLD_EXITED) or died of a signal (CLD_KILLED, CLD_DUMPED).
+std::string DescribeTermination(const siginfo_t& how) {
+  if (how.si_code == CLD_EXITED) return "exit status " + std::to_string(how.si_status);
+  const int sig = how.si_status;
+  const char* description = ::sigdescr_np(sig);
+  std::string out = "signal: ";
+  out += description != nullptr ? AsciiLower(description) : "signal " + std::to_string(sig);
+  if (how.si_code == CLD_DUMPED) out += " (core dumped)";
+  return out;
 }
 
 // CaptureOutput itself, but for running out of memory.
@@ -404,10 +405,10 @@ Status Capture(const std::string& path, std::vector<std::string> argv, const Run
                                                                 : limits.stuck;
     return Error(std::string(message));
   }
-  int status = 0;
-  child.End(&status);
+  siginfo_t how{};
+  child.End(&how);
   if (errors != nullptr) *errors = std::move(kept_errors);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Error(DescribeTermination(status));
+  if (how.si_code != CLD_EXITED || how.si_status != 0) return Error(DescribeTermination(how));
   *output = kept.Join();
   return {};
 }

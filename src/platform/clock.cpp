@@ -37,17 +37,19 @@ bool NamesLoadableZone(std::string_view tz) {
 
 LocalDate Today() {
   const std::time_t now = std::chrono::system_clock::to_time_t(Now());
-  std::tm parts{};
   const auto tz = GetEnv("TZ");
   // The C library would read a TZ that names no zone as a rule string; here
-  // such a value means UTC.
+  // such a value means UTC, by the calendar's own arithmetic (gmtime_r would be
+  // one more import to bind at every start).
   if (tz && !NamesLoadableZone(*tz)) {
-    gmtime_r(&now, &parts);
-  } else {
-    // glibc's localtime_r reads TZ at its first call, and a run does not change TZ: no tzset
-    // to bind at every start.
-    localtime_r(&now, &parts);
+    const std::chrono::year_month_day utc{
+        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::from_time_t(now))};
+    return {int64_t{static_cast<int>(utc.year())}, int64_t{static_cast<unsigned>(utc.day())}};
   }
+  // glibc's localtime_r reads TZ at its first call, and a run does not change TZ: no tzset
+  // to bind at every start.
+  std::tm parts{};
+  localtime_r(&now, &parts);
   return {parts.tm_year + int64_t{1900}, int64_t{parts.tm_mday}};
 }
 

@@ -14,7 +14,7 @@
 namespace platform {
 namespace {
 
-// Every stat here is an fstatat and every removal an unlinkat: each C library
+// Every stat here is a statx and every removal an unlinkat: each C library
 // function the program imports is bound at every start (BIND_NOW), and every Tab
 // starts the program.
 
@@ -77,15 +77,15 @@ class Temporary {
 
 // Gives fd the owner and permission bits of existing, as far as this process
 // may. Owner first: changing it may clear set-id bits that fchmod then restores.
-void KeepOwnerAndMode(int fd, const struct stat& existing) {
-  struct stat now;
-  if (::fstatat(fd, "", &now, AT_EMPTY_PATH) == 0 &&
-      (now.st_uid != existing.st_uid || now.st_gid != existing.st_gid) &&
-      ::fchown(fd, existing.st_uid, existing.st_gid) != 0 &&
-      ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
+void KeepOwnerAndMode(int fd, const struct statx& existing) {
+  struct statx now;
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_UID | STATX_GID, &now) == 0 &&
+      (now.stx_uid != existing.stx_uid || now.stx_gid != existing.stx_gid) &&
+      ::fchown(fd, existing.stx_uid, existing.stx_gid) != 0 &&
+      ::fchown(fd, static_cast<uid_t>(-1), existing.stx_gid) != 0) {
     // Without the right to give the file away, it stays ours.
   }
-  ::fchmod(fd, existing.st_mode & 07777);
+  ::fchmod(fd, existing.stx_mode & 07777);
 }
 
 // Makes the rename itself durable. Best effort: the data is already safe.
@@ -106,14 +106,11 @@ Status WriteOpened(const std::string& path, int flags, std::string_view data, mo
 // Whether a new file can be renamed over path: nothing stands there (null
 // existing), or a regular file that is not a mount point, in a directory this
 // process may add to.
-bool Renamable(const std::string& path, const struct stat* existing) {
-  if (existing) {
-    struct statx sx;
-    if (!S_ISREG(existing->st_mode) ||
-        (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, 0, &sx) == 0 &&
-         (sx.stx_attributes & sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)) {
-      return false;
-    }
+bool Renamable(const std::string& path, const struct statx* existing) {
+  if (existing &&
+      (!S_ISREG(existing->stx_mode) ||
+       (existing->stx_attributes & existing->stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)) {
+    return false;
   }
   return ::faccessat(AT_FDCWD, DirectoryPart(path).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
@@ -121,14 +118,14 @@ bool Renamable(const std::string& path, const struct stat* existing) {
 }  // namespace
 
 bool IsMissing(const std::string& path) {
-  struct stat st;
-  return ::fstatat(AT_FDCWD, path.c_str(), &st, 0) != 0 && errno == ENOENT;
+  struct statx st;
+  return ::statx(AT_FDCWD, path.c_str(), 0, STATX_TYPE, &st) != 0 && errno == ENOENT;
 }
 
 Status MakeDirectories(const std::string& path, mode_t mode, MadeDirectories* made) {
-  struct stat st;
-  if (::fstatat(AT_FDCWD, path.c_str(), &st, 0) == 0) {
-    if (S_ISDIR(st.st_mode)) return {};
+  struct statx st;
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_TYPE, &st) == 0) {
+    if (S_ISDIR(st.stx_mode)) return {};
     return Error(SystemErrorMessage("mkdir", path, ENOTDIR));
   }
   // The parent: path without its trailing slashes and its last component.
@@ -142,7 +139,7 @@ Status MakeDirectories(const std::string& path, mode_t mode, MadeDirectories* ma
   if (::mkdir(path.c_str(), mode) != 0) {
     const int err = errno;
     // Made meanwhile by someone else, or an existing directory that stat could not see.
-    if (::fstatat(AT_FDCWD, path.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode)) return {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_TYPE, &st) == 0 && S_ISDIR(st.stx_mode)) return {};
     return Error(SystemErrorMessage("mkdir", path, err));
   }
   if (made != nullptr) made->paths_.push_back(path);
@@ -162,16 +159,16 @@ Status ReadRegularFile(const std::string& path, std::string* content) {
   // effect on a regular file, the only kind read.
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (!fd.valid()) return Error(SystemErrorMessage("open", path, errno));
-  struct stat st;
-  if (::fstatat(fd.get(), "", &st, AT_EMPTY_PATH) != 0)
+  struct statx st;
+  if (::statx(fd.get(), "", AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE, &st) != 0)
     return Error(SystemErrorMessage("stat", path, errno));
-  if (!S_ISREG(st.st_mode)) {
-    return Error(SystemErrorMessage("read", path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+  if (!S_ISREG(st.stx_mode)) {
+    return Error(SystemErrorMessage("read", path, S_ISDIR(st.stx_mode) ? EISDIR : EINVAL));
   }
   // Straight into the string, sized by the file's length; one that grows
   // meanwhile still comes whole.
   size_t done = 0;
-  content->resize(static_cast<size_t>(st.st_size) + 1);
+  content->resize(static_cast<size_t>(st.stx_size) + 1);
   for (;;) {
     if (done == content->size()) content->resize(2 * done);
     const ssize_t n = ::read(fd.get(), content->data() + done, content->size() - done);
@@ -192,10 +189,12 @@ Status ReplaceFile(const std::string& path, std::string_view data, mode_t mode,
   // After an interruption nothing is begun: the caller is about to die of it.
   if (interrupt.caught() != 0) return InterruptedError();
   // The route is chosen here, once, from what stands at path.
-  struct stat st;
-  const bool exists = ::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  struct statx st;
+  const bool exists = ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW,
+                              STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID, &st) == 0;
   const bool seen = exists || errno == ENOENT;
-  if (exists && S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+  if (exists && S_ISREG(st.stx_mode) &&
+      ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
     // Refused as opening it would be, and left untouched.
     return Error(SystemErrorMessage("open", path, errno));
   }

@@ -19,10 +19,11 @@ Error ExecError(std::string_view name, std::string_view reason) {
 // 0 when path is a regular file that this process may execute, else the errno
 // that says why not.
 int CheckExecutable(const std::string& path) {
-  struct stat st;
-  if (::fstatat(AT_FDCWD, path.c_str(), &st, 0) != 0) return errno;
-  if (S_ISDIR(st.st_mode)) return EISDIR;
-  if (!S_ISREG(st.st_mode)) return EACCES;
+  // statx, as every stat of the program: one import to bind at start.
+  struct statx st;
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_TYPE, &st) != 0) return errno;
+  if (S_ISDIR(st.stx_mode)) return EISDIR;
+  if (!S_ISREG(st.stx_mode)) return EACCES;
   if (::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) != 0) return errno;
   return 0;
 }

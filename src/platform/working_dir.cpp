@@ -12,9 +12,14 @@
 namespace platform {
 namespace {
 
-// fstatat for every stat, as in file_system.cpp: one import to bind at start.
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+// statx for every stat, as in file_system.cpp: one import to bind at start.
+bool Identify(const char* path, struct statx* st) {
+  return ::statx(AT_FDCWD, path, 0, STATX_INO, st) == 0;
+}
+
+bool SameFile(const struct statx& a, const struct statx& b) {
+  return a.stx_dev_major == b.stx_dev_major && a.stx_dev_minor == b.stx_dev_minor &&
+         a.stx_ino == b.stx_ino;
 }
 
 }  // namespace
@@ -22,10 +27,9 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 Status WorkingDirectory(std::string& out) {
   const auto pwd = GetEnv("PWD");
   if (pwd && pwd->starts_with('/')) {
-    struct stat dot, named;
-    if (::fstatat(AT_FDCWD, ".", &dot, 0) != 0)
-      return Error(SystemErrorMessage("stat", ".", errno));
-    if (::fstatat(AT_FDCWD, pwd->c_str(), &named, 0) == 0 && SameFile(dot, named)) {
+    struct statx dot, named;
+    if (!Identify(".", &dot)) return Error(SystemErrorMessage("stat", ".", errno));
+    if (Identify(pwd->c_str(), &named) && SameFile(dot, named)) {
       out = *pwd;
       return {};
     }
@@ -45,9 +49,8 @@ Status ChangeDirectory(const std::string& path) {
 }
 
 bool AtFileSystemRoot() {
-  struct stat dot, root;
-  return ::fstatat(AT_FDCWD, ".", &dot, 0) == 0 && ::fstatat(AT_FDCWD, "/", &root, 0) == 0 &&
-         SameFile(dot, root);
+  struct statx dot, root;
+  return Identify(".", &dot) && Identify("/", &root) && SameFile(dot, root);
 }
 
 }  // namespace platform

@@ -340,7 +340,6 @@ unshown=(
     "Request shell completion choices"      # the hidden request command's help
     "__complete is a special command"       # the hidden request command's help
     "set connection.ssl.cert_verify = 1"    # an argument of ELinks
-    "wait status"                           # the child is waited for only to exit or die
     # Under the input's entry, which names the problem file too.
     "cowardly refusing to overwrite existing problem (use -f to force)"
 )
