@@ -10,10 +10,13 @@ namespace {
 
 using platform::Quote;
 
+bool Named(const std::vector<const Option*>& listing, std::string_view name) {
+  return std::any_of(listing.begin(), listing.end(),
+                     [&](const Option* l) { return l->name() == name; });
+}
+
 void AddByName(std::vector<const Option*>* out, const Option& o) {
-  const bool listed =
-      std::any_of(out->begin(), out->end(), [&](const Option* l) { return l->name() == o.name(); });
-  if (!listed) out->push_back(&o);
+  if (!Named(*out, o.name())) out->push_back(&o);
 }
 
 // Own options, the help option, then the persistent ones of cmd and its
@@ -95,25 +98,22 @@ const Option* Command::FindShorthand(std::string_view letter, const Option* help
                 [&](const Option& o) { return !letter.empty() && o.shorthand() == letter; });
 }
 
-std::vector<const Option*> Command::LocalListing(const Option* help) const {
-  std::vector<const Option*> out;
-  // One allocation: every Tab on an option name makes two listings.
-  out.reserve(local_.all().size() + 1 + persistent_.all().size() + 4);
-  for (const Option& o : local_.all()) AddByName(&out, o);
-  if (help) AddByName(&out, *help);
-  for (const Option& o : persistent_.all()) AddByName(&out, o);
-  SortByName(&out);
-  return out;
-}
-
-std::vector<const Option*> Command::InheritedListing(const Option* help) const {
-  std::vector<const Option*> out = LocalListing(help);
-  const std::size_t local = out.size();
+OptionListings Command::Listings(const Option* help) const {
+  OptionListings out;
+  // One allocation each: every Tab on an option name makes both.
+  out.local.reserve(local_.all().size() + 1 + persistent_.all().size());
+  for (const Option& o : local_.all()) AddByName(&out.local, o);
+  if (help) AddByName(&out.local, *help);
+  for (const Option& o : persistent_.all()) AddByName(&out.local, o);
   for (const Command* c = parent_; c; c = c->parent_) {
-    for (const Option& o : c->persistent_.all()) AddByName(&out, o);
+    for (const Option& o : c->persistent_.all()) {
+      if (Named(out.local, o.name())) continue;
+      if (out.inherited.empty()) out.inherited.reserve(4);
+      AddByName(&out.inherited, o);
+    }
   }
-  out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(local));
-  SortByName(&out);
+  SortByName(&out.local);
+  SortByName(&out.inherited);
   return out;
 }
 
@@ -127,7 +127,13 @@ bool Invocation::Given(const Option& option) const {
 }
 
 void Invocation::MakeHelpOption() {
-  if (!command->FindOption("help", nullptr)) help_.emplace(*command);
+  help_.reset();
+  help_for_ = command;
+}
+
+const Option* Invocation::help_option() const {
+  if (help_for_ && !help_ && !help_for_->FindOption("help", nullptr)) help_.emplace(*help_for_);
+  return help_ ? &help_->option() : nullptr;
 }
 
 std::string FillTemplate(std::string_view text, std::initializer_list<Fill> fills) {

@@ -18,6 +18,14 @@ namespace cli {
 class Command;
 class Invocation;
 
+// The options listed under "Flags:" (the command's own, its help option and
+// its persistent ones) and "Global Flags:" (its ancestors' persistent ones that
+// no listed option shadows), each in byte order of long name.
+struct OptionListings {
+  std::vector<const Option*> local;
+  std::vector<const Option*> inherited;
+};
+
 using Args = std::vector<std::string>;
 
 // Io is where a run writes: results and help to out; reports and diagnostics to err.
@@ -109,9 +117,8 @@ class Command {
   // the command's and its ancestors' persistent ones, nearest first.
   const Option* FindOption(std::string_view name, const Option* help) const;
   const Option* FindShorthand(std::string_view letter, const Option* help) const;
-  // Options listed under "Flags:" and "Global Flags:", each in byte order of long name.
-  std::vector<const Option*> LocalListing(const Option* help) const;
-  std::vector<const Option*> InheritedListing(const Option* help) const;
+  // Options listed under "Flags:" and "Global Flags:".
+  OptionListings Listings(const Option* help) const;
 
  private:
   OptionSet local_;
@@ -153,16 +160,19 @@ class Invocation {
   bool after_terminator = false;     // "--" stood among the arguments
 
   // The command's help option, once a command is selected (none when the
-  // command has its own "help").
-  const Option* help_option() const { return help_ ? &help_->option() : nullptr; }
+  // command has its own "help"). Made when first asked for: a completion
+  // request's own run never asks.
+  const Option* help_option() const;
+  // Only an option that has been looked up can have been given.
   bool help_wanted() const { return help_ && help_->wanted(); }
   bool Given(const Option& option) const;
 
-  // Makes the help option of command, unless it has an option named "help".
+  // Gives the selected command its help option, unless it has an option named "help".
   void MakeHelpOption();
 
  private:
-  std::optional<HelpOption> help_;
+  const Command* help_for_ = nullptr;  // the command whose help option help_ is, or will be
+  mutable std::optional<HelpOption> help_;
 };
 
 struct Fill {

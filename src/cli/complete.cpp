@@ -28,15 +28,15 @@ const Option* FindForCompletion(const Invocation& inv, std::string_view name) {
 // "--name=value" or "-x=value", or standing after an option that takes one.
 struct ValueCheck {
   const Option* option = nullptr;  // the option whose value it is
-  Args args;                       // the words before it, without that option
-  std::string to_complete;
+  bool after_option = false;       // the option is the word before it: not an argument
+  std::string_view to_complete;    // within the word
 };
 
 // Fails when the option named is unknown; *check then keeps the words as they are.
 platform::Status CheckOptionValue(const Invocation& inv, const std::string& last,
                                   ValueCheck* check) {
   const Command& cmd = *inv.command;
-  *check = {nullptr, inv.args, last};
+  *check = {nullptr, false, last};
   if (cmd.no_option_parsing) return {};
   std::string name;
   bool with_equal = false;
@@ -45,25 +45,25 @@ platform::Status CheckOptionValue(const Invocation& inv, const std::string& last
     if (eq == std::string::npos) return {};  // an option name is being typed
     name = std::string_view(last).substr(0, eq).starts_with("--") ? last.substr(2, eq - 2)
                                                                   : last.substr(eq - 1, 1);
-    check->to_complete = last.substr(eq + 1);
+    check->to_complete = std::string_view(last).substr(eq + 1);
     with_equal = true;
   }
   if (name.empty() && !inv.args.empty()) {
     const std::string& prev = inv.args.back();
     if (LooksLikeOption(prev) && prev.find('=') == std::string::npos) {
       name = prev.starts_with("--") ? prev.substr(2) : prev.substr(prev.size() - 1);
-      check->args.pop_back();
+      check->after_option = true;
     }
   }
   if (name.empty()) return {};
   const Option* option = FindForCompletion(inv, name);
   if (!option) {
-    *check = {nullptr, inv.args, last};
+    *check = {nullptr, false, last};
     return platform::Error("Subcommand '" + std::string(cmd.Name()) + "' does not support flag '" +
                            name + "'");
   }
   if (!with_equal && option->kind() == OptionKind::Bool) {
-    check->args = inv.args;  // a boolean takes no value: the word is an argument
+    check->after_option = false;  // a boolean takes no value: the word is an argument
     option = nullptr;
   }
   check->option = option;
@@ -77,16 +77,18 @@ void AddCandidate(std::string_view dashes, std::string_view name, std::string_vi
   ((((*lines += dashes) += name) += '\t') += description) += '\n';
 }
 
+// Whether dashes followed by name begins with word.
+bool FormStartsWith(std::string_view dashes, std::string_view name, std::string_view word) {
+  if (word.size() <= dashes.size()) return dashes.starts_with(word);
+  return word.starts_with(dashes) && name.starts_with(word.substr(dashes.size()));
+}
+
 void AddOptionCandidates(const Invocation& inv, const std::vector<const Option*>& options,
                          std::string_view word, std::string* lines) {
   for (const Option* o : options) {
     if (inv.Given(*o)) continue;
-    std::string long_form = "--";
-    long_form += o->name();
-    if (long_form.starts_with(word)) AddCandidate("--", o->name(), o->help(), lines);
-    std::string short_form = "-";
-    short_form += o->shorthand();
-    if (!o->shorthand().empty() && short_form.starts_with(word)) {
+    if (FormStartsWith("--", o->name(), word)) AddCandidate("--", o->name(), o->help(), lines);
+    if (!o->shorthand().empty() && FormStartsWith("-", o->shorthand(), word)) {
       AddCandidate("-", o->shorthand(), o->help(), lines);
     }
   }
@@ -117,19 +119,20 @@ void AddSubcommandCandidates(const Command& cmd, std::string_view prefix, std::s
 platform::Status Complete(const Command& root, const Args& words, CompletionAnswer* a) {
   *a = {};
   a->lines.reserve(1024);  // one allocation for the answers of this program's commands
-  const std::string last = words.back();
-  const Args before(words.begin(), words.end() - 1);
+  const std::string& last = words.back();
   Invocation inv;
-  if (Select(root, before, Scope::kEvery, &inv).failed()) {
-    return platform::Error("unable to find a command for arguments: " + PlainList(before));
+  if (Select(root, Args(words.begin(), words.end() - 1), Scope::kEvery, &inv).failed()) {
+    return platform::Error("unable to find a command for arguments: " +
+                           PlainList(Args(words.begin(), words.end() - 1)));
   }
   const Command& cmd = *inv.command;
   ValueCheck check;
   const platform::Status unknown_option = CheckOptionValue(inv, last, &check);
-  inv.args = check.args;
+  if (check.after_option) inv.args.pop_back();
   if (!cmd.no_option_parsing) {
+    const Args parsed = inv.args;  // what the report names; parsing takes them apart
     if (auto err = ParseOptions(&inv); err.failed()) {
-      return platform::Error("Error while parsing flags from args " + PlainList(check.args) + ": " +
+      return platform::Error("Error while parsing flags from args " + PlainList(parsed) + ": " +
                              err.error().message());
     }
   }
@@ -139,12 +142,13 @@ platform::Status Complete(const Command& root, const Args& words, CompletionAnsw
     a->directive = kDirectiveNoFileComp;
     return {};
   }
-  const std::string& word = check.to_complete;
+  const std::string_view word = check.to_complete;
   const Option* value_of = inv.after_terminator ? nullptr : check.option;
   if (!check.option && !word.empty() && word[0] == '-' && word.find('=') == std::string::npos &&
       !inv.after_terminator) {
-    AddOptionCandidates(inv, cmd.InheritedListing(inv.help_option()), word, &a->lines);
-    AddOptionCandidates(inv, cmd.LocalListing(inv.help_option()), word, &a->lines);
+    const OptionListings listings = cmd.Listings(inv.help_option());
+    AddOptionCandidates(inv, listings.inherited, word, &a->lines);
+    AddOptionCandidates(inv, listings.local, word, &a->lines);
     a->directive = kDirectiveNoFileComp;
     if (!cmd.no_option_parsing) return {};
   } else if (!check.option && inv.args.empty() && !GivenOwnOption(inv)) {

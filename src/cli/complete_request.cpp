@@ -1,5 +1,6 @@
 #include "cli/complete_request.h"
 
+#include <algorithm>
 #include <string>
 
 #include "cli/complete.h"
@@ -23,34 +24,31 @@ std::string DescriptionsVariable(std::string_view prefix) {
   return name += kSuffix;
 }
 
-// The fixed prefix read when the program's own variable is empty.
-constexpr std::string_view kSharedDescriptionsPrefix = "CLI";
+// The fixed one read when the program's own variable is empty: the prefix "CLI".
+constexpr char kSharedDescriptionsVariable[] = "CLI_COMPLETION_DESCRIPTIONS";
 
 bool DescriptionsWanted(const Invocation& inv) {
   if (inv.called_by == kRequestNoDescName) return false;
   const Command& root = inv.command->Root();
-  auto value = platform::GetEnv(DescriptionsVariable(root.Name()));
-  if (!value || value->empty())
-    value = platform::GetEnv(DescriptionsVariable(kSharedDescriptionsPrefix));
+  auto value = platform::GetEnv(DescriptionsVariable(root.Name()).c_str());
+  if (!value || value->empty()) value = platform::GetEnv(kSharedDescriptionsVariable);
   // A value that is not a truth value leaves them on.
   bool on = true;
   return !value || ParseBool(*value, &on).failed() || on;
 }
 
-// The report's line: the names of the set bits joined by ", ", or "default" when none is
-// set. Every name fits the space reserved: one allocation.
-std::string DirectiveReport(int directive) {
+// The report's line in *out: the names of the set bits joined by ", ", or "default" when
+// none is set.
+void WriteDirectiveReport(int directive, std::string* out) {
   constexpr std::string_view kStart = "Completion ended with directive: ";
-  std::string out;
-  out.reserve(kStart.size() + 128);
-  out += kStart;
+  *out = kStart;
   for (const DirectiveBit& bit : kDirectiveBits) {
     if (!(directive & bit.value)) continue;
-    if (out.size() > kStart.size()) out += ", ";
-    out += bit.name;
+    if (out->size() > kStart.size()) *out += ", ";
+    *out += bit.name;
   }
-  if (out.size() == kStart.size()) out += "default";
-  return out += '\n';
+  if (out->size() == kStart.size()) *out += "default";
+  *out += '\n';
 }
 
 // Debug lines go to stderr and, when BASH_COMP_DEBUG_FILE names a file, are
@@ -70,8 +68,9 @@ platform::Status AnswerRequest(const Invocation& inv, Io& io) {
     Debug(io, "[Error] " + s.error().message() + "\n");
   }
   const bool descriptions = DescriptionsWanted(inv);
+  // One buffer for the answer and then the report, which every directive's names fit.
   std::string out;
-  out.reserve(a.lines.size() + 16);  // and the directive line
+  out.reserve(std::max<size_t>(a.lines.size() + 16, 192));
   for (std::string_view rest = a.lines; !rest.empty();) {
     std::string_view line = rest.substr(0, rest.find('\n'));
     rest.remove_prefix(line.size() + 1);
@@ -83,7 +82,8 @@ platform::Status AnswerRequest(const Invocation& inv, Io& io) {
   out += std::to_string(a.directive);
   out += '\n';
   (void)io.out.Write(out);  // the shell reads what arrives; nothing to report
-  (void)io.err.Write(DirectiveReport(a.directive));
+  WriteDirectiveReport(a.directive, &out);
+  (void)io.err.Write(out);
   return {};
 }
 

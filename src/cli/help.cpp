@@ -67,9 +67,9 @@ std::string OptionListing(const std::vector<const Option*>& options) {
 std::string UseLine(const Command& cmd, const Option* help) {
   std::string line = cmd.parent() ? cmd.parent()->Path() + " " : "";
   line += cmd.use;
-  if (!cmd.no_options_in_use_line && line.find("[flags]") == std::string::npos &&
-      (!cmd.LocalListing(help).empty() || !cmd.InheritedListing(help).empty())) {
-    line += " [flags]";
+  if (!cmd.no_options_in_use_line && line.find("[flags]") == std::string::npos) {
+    const OptionListings listings = cmd.Listings(help);
+    if (!listings.local.empty() || !listings.inherited.empty()) line += " [flags]";
   }
   return line;
 }
@@ -95,11 +95,12 @@ std::string UsageText(const Command& cmd, const Option* help) {
       (out += "\n  " + name + " ") += c->short_desc;
     }
   }
-  const std::vector<const Option*> local = cmd.LocalListing(help);
-  if (!local.empty()) out += "\n\nFlags:\n" + std::string(TrimRightSpace(OptionListing(local)));
-  const std::vector<const Option*> inherited = cmd.InheritedListing(help);
-  if (!inherited.empty()) {
-    out += "\n\nGlobal Flags:\n" + std::string(TrimRightSpace(OptionListing(inherited)));
+  const OptionListings listings = cmd.Listings(help);
+  if (!listings.local.empty()) {
+    out += "\n\nFlags:\n" + std::string(TrimRightSpace(OptionListing(listings.local)));
+  }
+  if (!listings.inherited.empty()) {
+    out += "\n\nGlobal Flags:\n" + std::string(TrimRightSpace(OptionListing(listings.inherited)));
   }
   if (subcommands) {
     out += "\n\nUse \"" + cmd.Path() + " [command] --help\" for more information about a command.";

@@ -1,5 +1,7 @@
 #include "cli/run.h"
 
+#include <utility>
+
 #include "cli/complete_request.h"
 #include "cli/help.h"
 #include "cli/parse.h"
@@ -13,9 +15,9 @@ void AttachBuiltIns(Command& root, BuiltIns& builtins) {
   AttachCompletionRequestCommand(root, builtins.request);
 }
 
-int Run(const Command& root, const Args& words, Io& io) {
+int Run(const Command& root, Args words, Io& io) {
   Invocation inv;
-  if (platform::Status err = Select(root, words, Scope::kEvery, &inv); err.failed()) {
+  if (platform::Status err = Select(root, std::move(words), Scope::kEvery, &inv); err.failed()) {
     ReportError(io, inv, err.error().message(), false);
     return 1;
   }

@@ -21,6 +21,6 @@ void AttachBuiltIns(Command& root, BuiltIns& builtins);
 // options, then shows help or runs the start-up hooks and the action. Reports
 // any failure on io.err. Returns the exit status: 0 for success or help
 // shown, 1 for a failure.
-int Run(const Command& root, const Args& words, Io& io);
+int Run(const Command& root, Args words, Io& io);
 
 }  // namespace cli

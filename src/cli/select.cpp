@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "platform/quote.h"
 #include "platform/text.h"
@@ -90,10 +91,10 @@ std::string SuggestionText(const Command& parent, std::string_view word) {
 
 }  // namespace
 
-platform::Status Select(const Command& root, const Args& words, Scope scope, Invocation* out) {
+platform::Status Select(const Command& root, Args words, Scope scope, Invocation* out) {
   out->command = &root;
   out->called_by = root.Name();
-  out->args = words;
+  out->args = std::move(words);
   out->given.clear();
   out->after_terminator = false;
   for (;;) {

@@ -17,6 +17,6 @@ enum class Scope {
 // words, and makes its help option. Options and their values are passed over
 // using only the options known at each level. Fails when the root is left
 // with an unknown word ("unknown command ..."); out->command is then the root.
-platform::Status Select(const Command& root, const Args& words, Scope scope, Invocation* out);
+platform::Status Select(const Command& root, Args words, Scope scope, Invocation* out);
 
 }  // namespace cli

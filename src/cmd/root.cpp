@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "cli/complete_request.h"
 #include "cli/run.h"
@@ -70,7 +71,7 @@ void BuildCommandTree(bool completion_request) {
 }
 
 void Execute(int argc, char** argv) {
-  const cli::Args words(argv + (argc > 0 ? 1 : 0), argv + argc);
+  cli::Args words(argv + (argc > 0 ? 1 : 0), argv + argc);
   const bool completion_request = cli::CallsCompletionRequest(words);
   BuildCommandTree(completion_request);
   platform::FdOutput out(STDOUT_FILENO, "/dev/stdout");
@@ -78,7 +79,7 @@ void Execute(int argc, char** argv) {
   cli::Io io{out, err};
   int status = 1;
   try {
-    status = cli::Run(rootCmd, words, io);
+    status = cli::Run(rootCmd, std::move(words), io);
   } catch (const std::bad_alloc&) {
     // What the run had begun is undone as it unwound (a fetch reports its own
     // failure); the report itself allocates nothing.

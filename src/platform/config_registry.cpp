@@ -27,7 +27,7 @@ std::string ConfigRegistry::GetText(std::string_view key) const {
   }
   if (env_enabled_ && env_) {
     // An empty variable counts as unset.
-    if (auto value = env_(AsciiUpper(key)); value && !value->empty()) return *value;
+    if (auto value = env_(AsciiUpper(key).c_str()); value && !value->empty()) return *value;
   }
   if (entry && entry->default_value) return *entry->default_value;
   return "";

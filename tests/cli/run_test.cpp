@@ -268,6 +268,16 @@ TEST(RunTest, OptionCandidatesAskForNoFileCompletion) {
       {{"__complete", "show", "--x"},
        ":4\n",
        "Completion ended with directive: no-file-completion\n"},
+      // A shorthand or a long name, each by its own dashes.
+      {{"__complete", "fetch", "-d"},
+       "-d\tThe day.\n:4\n",
+       "Completion ended with directive: no-file-completion\n"},
+      {{"__complete", "fetch", "--d"},
+       "--day\tThe day.\n:4\n",
+       "Completion ended with directive: no-file-completion\n"},
+      {{"__complete", "fetch", "-x"},
+       ":4\n",
+       "Completion ended with directive: no-file-completion\n"},
   };
   for (const Case& c : cases) {
     Tree t;
@@ -279,6 +289,42 @@ TEST(RunTest, OptionCandidatesAskForNoFileCompletion) {
     EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.words);
     EXPECT_EQ(r.err, c.err) << testing::PrintToString(c.words);
   }
+}
+
+// A command's own option hides an ancestor's persistent one of the same name: it is listed
+// once, under "Flags:", in help and in completion alike.
+TEST(RunTest, AnOwnOptionHidesTheInheritedOneOfItsName) {
+  Tree t;
+  std::string own;
+  t.show.local_options().AddText("session", "", "", "Its own token", &own);
+  const Tree::Outcome help = t.Run({"show", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Flags:\n  -h, --help             help for show\n"
+                          "      --session string   Its own token\n"),
+            std::string::npos)
+      << help.out;
+  EXPECT_EQ(help.out.find("Global Flags:"), std::string::npos) << help.out;
+  EXPECT_EQ(t.Run({"__complete", "show", "--s"}).out, "--session\tIts own token\n:4\n");
+}
+
+// A command with an option named "help" of its own gets no help option: --help is its
+// option, and -h is no option at all.
+TEST(RunTest, AnOwnHelpOptionTakesThePlaceOfTheHelpOption) {
+  Tree t;
+  bool own = false;
+  t.show.local_options().AddBool("help", "", false, "Its own help", &own);
+  const Tree::Outcome r = t.Run({"show", "--help"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(own);
+  EXPECT_EQ(t.log.back(), "show");
+  const Tree::Outcome h = Tree().Run({"show", "-h"});
+  EXPECT_EQ(h.status, 0) << h.err;  // the usual help option
+  Tree u;
+  u.show.local_options().AddBool("help", "", false, "Its own help", &own);
+  const Tree::Outcome unknown = u.Run({"show", "-h"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_NE(unknown.err.find("unknown shorthand flag: 'h' in -h"), std::string::npos)
+      << unknown.err;
 }
 
 // A candidate's description is its first line, trimmed; without descriptions, the name alone.

@@ -102,10 +102,10 @@ std::string CommandRoff(const cli::Command& cmd) {
   out +=
       DescriptionRoff(cmd.long_desc.empty() ? std::string(cmd.short_desc) : cmd.LongDescription());
   for (const std::string& line : UsageLines(cmd)) out += ".PP\nUsage: " + line + "\n";
-  const std::vector<const cli::Option*> local = cmd.LocalListing(&help.option());
-  if (!local.empty()) out += ".PP\nOptions:\n" + OptionsRoff(local);
+  const cli::OptionListings listings = cmd.Listings(&help.option());
+  if (!listings.local.empty()) out += ".PP\nOptions:\n" + OptionsRoff(listings.local);
   std::vector<std::string> global;
-  for (const cli::Option* o : cmd.InheritedListing(&help.option())) {
+  for (const cli::Option* o : listings.inherited) {
     global.push_back(Bold("--" + std::string(o->name())));
   }
   if (!global.empty()) {
@@ -151,7 +151,7 @@ std::string ManPage(const cli::Command& root, const PageInfo& info) {
   out += ".SH OPTIONS\n";
   out += OptionsIntroductionRoff();
   const cli::HelpOption root_help(root);
-  out += OptionsRoff(root.LocalListing(&root_help.option()));
+  out += OptionsRoff(root.Listings(&root_help.option()).local);
 
   out += ".SH COMMANDS\n";
   for (const cli::Command* c : commands) out += CommandRoff(*c);
