@@ -38,8 +38,13 @@ check "the README gives exec zsh" \
 
 # Tab after "yulegrab g" with the shell's error stream to a file, the line cleared, then a
 # marker that only the shell's output holds (the typed line shows "$((1+1))"). zsh writes
-# its message there; the file is read once the session is over.
-tab() { printf 'send exec 2>%s\\r\nsend yulegrab g\\t\\x15echo tab-$((1+1))\\r\nexpect tab-2\n' "$1"; }
+# its message there; the file is read once the session is over. The line is typed once the
+# prompt is drawn: keys typed before zsh's line editor takes the terminal are echoed by the
+# terminal and reach zsh as typed ahead, and zsh completes nothing on a Tab among them.
+tab() {
+    printf 'send exec 2>%s; echo redirected-$((1+1))\\r\nexpect redirected-2\\n.*\\S# $\n' "$1"
+    printf 'send yulegrab g\nexpect yulegrab g$\nsend \\t\\x15echo tab-$((1+1))\\r\nexpect tab-2\n'
+}
 
 # session NAME CURE: the open zsh, the removal and the lines' removal in it, Tab, CURE,
 # Tab again.
