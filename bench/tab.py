@@ -554,10 +554,10 @@ def run_pty(shell, rc, lines, cwd, env, cap):
                 times[line] = (end - start) * 1000
             else:
                 discarded[reason] = discarded.get(reason, 0) + 1
-            # ^C drops the line; wait for the new prompt.
+            # ^C drops the line; wait for the new prompt. The next line's quiet after its
+            # echo is the wait before its Tab.
             term.send("\x03")
             term.until("P> $")
-            term.quiet()
         per_round.append(times)
     term.close()
     return {"rounds": per_round, "discarded": discarded, "capped": rule.capped}
