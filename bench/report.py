@@ -211,7 +211,7 @@ def main():
                   "fetch, the difference). The row reports the median over rounds and a 95 % confidence "
                   "interval of that median from the order statistics of the rounds. Rounds go on until every "
                   "interval of a group of rows is narrower than 0.02× (ratios; 0.01× for the real fetch, whose "
-                  "target is 1.02×) or 0.1 ms (differences; 0.05 ms for fish on the pseudo-terminal), or "
+                  "target is 1.02×) or 0.1 ms (differences), or "
                   "the group's time cap is spent. Processes are started by `bench/spawn` (posix_spawn, wall "
                   "time from the start to the end of the wait); Tab is timed by `bench/tab.py` against a fair "
                   "floor per shell and line (a completion that runs `/bin/true` once and offers the very "

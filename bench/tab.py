@@ -60,10 +60,6 @@ TIMEOUT = 10.0
 PRESS_TIMEOUT = 5.0
 # A row's interval must be narrower than this (milliseconds) for its rounds to stop.
 WIDTH_MS = 0.1
-# fish on the pseudo-terminal: its presses spread over about a millisecond and its rows
-# sit near their target, so they aim at half the width, with twice the time to reach it.
-PTY_FISH_WIDTH_MS = 0.05
-PTY_FISH_CAP = 2
 ESCAPES = re.compile(r"\x1b\[[0-9;?]*[ -/]*[@-~]|\x1b[()][0-9A-Za-z]|\x1b[=>78]|\r|\x07")
 
 
@@ -527,8 +523,7 @@ def run_pty(shell, rc, lines, cwd, env, cap):
     term.quiet(0.5)
     per_round = []
     discarded = {}
-    width, cap = (PTY_FISH_WIDTH_MS, cap * PTY_FISH_CAP) if shell == "fish" else (WIDTH_MS, cap)
-    rule = stats.Rounds({line: width for line in differences([])}, shared(cap), 30)
+    rule = stats.Rounds({line: WIDTH_MS for line in differences([])}, shared(cap), 30)
     while not rule.done(differences(per_round)):
         times = {}
         for line in random.sample(lines, len(lines)):
