@@ -74,6 +74,8 @@ BASH_COMP_DEBUG_FILE=$work/debug yulegrab_offers "yulegrab getinput --ye" >/dev/
 check "debug file names the request" "request: yulegrab __complete getinput --ye" \
     "$(grep '^request:' "$work/debug")"
 check "debug file is owner-only" "600" "$(stat -c %a "$work/debug")"
+check "a debug file changes no offer" "2020.txt data.json docs/ notes/" \
+    "$(BASH_COMP_DEBUG_FILE=$work/debug yulegrab_offers "yulegrab getinput --year " | names)"
 
 fake_answer "sub|a sub command" ":4"
 fake_offers "fakeprog one --two " >/dev/null

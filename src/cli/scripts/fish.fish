@@ -19,18 +19,20 @@ end
 
 # Asks the program for the line before the cursor and keeps what to offer in
 # __@IDENT@_offer, for fish to sort, or in __@IDENT@_ordered, in the order given.
+# Every command here runs at each Tab: the common answers (":4" with candidates, ":0")
+# take the fewest, and the rest is left to the paths that need it.
 function __@IDENT@_request
     # A command substitution costs what ten builtins cost: one for the words and the
     # current word (the last line; an empty one when the word is empty), one for the program.
     set -l words (commandline -opc; commandline -ct)
-    set -l cur $words[-1]
     # A newline in the current word splits it into several lines above; it can only stand
     # within quotes, (), [] or {}, or after a backslash, at a line's end: "\ " once joined.
     # Such a line, or a quote to unquote, is read apart as before: two substitutions.
+    # A program given as ~/path is rare enough to take the same way.
     switch "$words"
-        case "*'*" '*"*' '*(*' '*[*' '*{*' '*\\ *'
+        case "*'*" '*"*' '*(*' '*[*' '*{*' '*\\ *' '~/*'
             set words (commandline -opc)
-            set cur (commandline -ct)
+            set -l cur (commandline -ct)
             set -l plain $cur
             # A backslash or a quote: the word as the shell would pass it.
             if string match -qr '[\\\\\'"]' -- $cur
@@ -38,10 +40,10 @@ function __@IDENT@_request
                 or set plain $cur
             end
             set -a words "$plain"
-    end
-    switch $words[1]
-        case '~/*'
-            set words[1] $HOME/(string sub -s 3 -- $words[1])
+            switch $words[1]
+                case '~/*'
+                    set words[1] $HOME/(string sub -s 3 -- $words[1])
+            end
     end
 
     # A program that is gone (uninstalled while this shell ran) offers nothing: fish
@@ -52,25 +54,33 @@ function __@IDENT@_request
         return 0
     end
     set -l out ($words[1] @REQUEST@ $words[2..-1] 2>/dev/null)
+    set -g __@IDENT@_ordered
+    # The usual answers, without a regular expression or a substitution; with a debug file
+    # named, they take the way below, which writes it. Fish offers no empty candidate, so
+    # empty lines may stay in __@IDENT@_offer here.
+    switch "$out[-1]$BASH_COMP_DEBUG_FILE"
+        case :4
+            set -g __@IDENT@_offer $out[1..-2]
+            return 0
+        case :0
+            set -g __@IDENT@_offer $out[1..-2]
+            # Nothing offered (empty lines aside) and file names allowed: the entries'
+            # condition fails, which takes their -f with it, and fish completes the file
+            # names itself, with no second completion run for them.
+            string length -q -- $__@IDENT@_offer
+            return
+    end
+
     # No directive line: the program failed, so nothing it printed can be trusted.
     set -l directive 1
-    switch "$out[-1]"
-        # The usual answers, without a regular expression or a substitution.
-        case :4
-            set directive 4
-            set -e out[-1]
-        case :0
-            set directive 0
-            set -e out[-1]
-        case ':*'
-            set -l last (string match -r '^:([0-9]+)$' -- $out[-1])
-            if set -q last[2]
-                set directive $last[2]
-                set -e out[-1]
-            end
+    set -l last (string match -r '^:([0-9]+)$' -- $out[-1])
+    if set -q last[2]
+        set directive $last[2]
+        set -e out[-1]
     end
-    # `set -q` is the cheaper test; a set but empty name still writes nothing.
-    if set -q BASH_COMP_DEBUG_FILE[1]; and test -n "$BASH_COMP_DEBUG_FILE"
+    # The word as typed, not as the program got it, for fish's file names below.
+    set -l cur (commandline -ct)
+    if test -n "$BASH_COMP_DEBUG_FILE"
         __@IDENT@_debug "========= completion of @PROGRAM@ ========="
         __@IDENT@_debug "line: "(commandline -cp)", current word: '$cur'"
         __@IDENT@_debug "request: $words[1] @REQUEST@ $words[2..-1]"
@@ -79,15 +89,10 @@ function __@IDENT@_request
     if contains -- '' $out
         set out (string match -v -- '' $out)
     end
-
-    set -g __@IDENT@_ordered
     set -g __@IDENT@_offer $out
     switch $directive
         case 4
         case 0
-            # Nothing offered and file names allowed: the entries' condition fails, which
-            # takes their -f with it, and fish completes the file names itself, with no
-            # second completion run for them.
             set -q out[1]; or return 1
         case '*'
             __@IDENT@_directive $directive "$cur"
