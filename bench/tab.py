@@ -516,15 +516,31 @@ def run_loop(shell, rc, lines, cwd, env, cap, work, pwsh):
     return {"rounds": per_round, "capped": rule.capped}
 
 
-def run_pty(shell, rc, lines, cwd, env, cap):
+# Rounds pressed in one interactive shell before a fresh one takes over: in a long session
+# fish takes longer at every press, the floor's alike (about 1.5 ms at its start, 3 ms after
+# 100 rounds, 4 ms after 200), which widens the rounds' spread and tells the lines apart no
+# better. The loop's batches start a shell each for the same reason.
+PTY_SESSION_ROUNDS = 20
+
+
+def start_pty(shell, rc, cwd, env):
     argv, first = interactive(shell, rc)
     term = Terminal(argv, cwd, env)
     term.send(first)
     term.quiet(0.5)
+    return term
+
+
+def run_pty(shell, rc, lines, cwd, env, cap):
+    term = None
     per_round = []
     discarded = {}
     rule = stats.Rounds({line: WIDTH_MS for line in differences([])}, shared(cap), 30)
     while not rule.done(differences(per_round)):
+        if len(per_round) % PTY_SESSION_ROUNDS == 0:
+            if term:
+                term.close()
+            term = start_pty(shell, rc, cwd, env)
         times = {}
         for line in random.sample(lines, len(lines)):
             term.send(line)
@@ -559,7 +575,8 @@ def run_pty(shell, rc, lines, cwd, env, cap):
             term.send("\x03")
             term.until("P> $")
         per_round.append(times)
-    term.close()
+    if term:
+        term.close()
     return {"rounds": per_round, "discarded": discarded, "capped": rule.capped}
 
 
